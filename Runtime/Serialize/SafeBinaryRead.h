@@ -35,6 +35,7 @@ public:
     // A reader that continues at other's current field, over the rest of other's range.
     void    Init(SafeBinaryRead& other);
     CachedReader& GetCachedReader()             { return m_Cache; }
+    bool IsOutOfBounds() const                  { return m_Cache.IsOutOfBounds(); }
 
     bool IsReading() const                      { return true; }
     bool IsReadingPPtr() const                  { return true; }

@@ -27,6 +27,7 @@ public:
     bool ConvertEndianess() const           { return kSwap != 0; }
 
     CachedReader& GetCachedReader()         { return m_Cache; }
+    bool IsOutOfBounds() const              { return m_Cache.IsOutOfBounds(); }
 
     template<class T>
     void Transfer(T& data, const char* /*name*/, TransferMetaFlags = kNoTransferFlags) { SerializeTraits<T>::Transfer(data, *this); }

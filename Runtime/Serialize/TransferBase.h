@@ -57,6 +57,8 @@ public:
     bool NeedsInstanceIDRemapping() const           { return false; }
     bool ConvertEndianess() const                   { return false; }
     bool DidReadLastProperty() const                { return false; }
+    // True once a read or a stored count went past the data: what follows is not the object's.
+    bool IsOutOfBounds() const                      { return false; }
     bool DidReadLastPPtrProperty() const            { return false; }
     bool IsReadingBackwardsCompatible() const       { return false; }
     bool IsCurrentVersion() const                   { return true; }

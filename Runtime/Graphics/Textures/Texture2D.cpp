@@ -872,13 +872,15 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
         return;
     }
     // The stored sizes must describe the pixels exactly: a count that disagrees with them would
-    // let an upload or a pixel read run past the block.
+    // let an upload or a pixel read run past the block. A count refused as past the data left
+    // reads as 0, which must not pass for pixels kept in the resource image: the block would be
+    // made at whatever size a crunched format claims.
     const bool sizesValid = uint32_t(width) <= uint32_t(kMaxTextureSide) && uint32_t(height) <= uint32_t(kMaxTextureSide)
                             && IsValidTextureFormat(format) && imageCount >= 1 && imageCount <= 6 && mipCount >= 1
                             && mipCount <= FullMipChain(width, height)
                             && (IsCompressedCrunchTextureFormat(format) || imageSize == ImageSizeOf(width, height, format, mipCount));
     const uint64_t storage = uint64_t(imageSize) * uint64_t(std::max(imageCount, 0));
-    if (!sizesValid || (byteCount != 0 && byteCount != storage))
+    if (!sizesValid || transfer.IsOutOfBounds() || (byteCount != 0 && byteCount != storage))
     {
         ErrorStringObject(Format("Texture '%s' has invalid image data (%u bytes for %dx%d, format %d, %d mips, %d images)", GetName(), byteCount,
                                  width, height, int(format), mipCount, imageCount).c_str(), GetInstanceID());

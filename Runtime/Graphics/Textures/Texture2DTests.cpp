@@ -437,6 +437,32 @@ TEST_F(Texture2DTest, SizesThatDisagreeWithThePixelsAreRejected)
     }
 }
 
+// A crunched level's size is its own, not the pixels': a count past the bytes left is refused as
+// 0, and that must not read as pixels kept in the resource image, with a block of the size the
+// level claims made for them. The stream is cut inside the pixels.
+TEST_F(Texture2DTest, APixelCountPastTheBytesLeftMakesNoBlock)
+{
+    const int claimedSizes[] = { 1 << 20, 0x7fffffff };
+    for (int claimed : claimedSizes)
+    {
+        s_Callbacks.clear();
+        StoredTexture stored;
+        stored.width = stored.height = 10;
+        stored.format = kTexFormatDXT1Crunched;
+        stored.completeImageSize = claimed;
+        stored.pixels.assign(112, 3);
+        dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
+        bytes.resize_uninitialized(bytes.size() - 100);
+        Texture2DPtr texture = NewTexture2D("cut");
+        ReadInto<0>(*texture, bytes);
+        EXPECT_EQ(nullptr, texture->GetSharedData()) << claimed;
+        EXPECT_EQ(0, texture->GetDataWidth()) << claimed;
+        ASSERT_EQ(2u, s_Callbacks.size()) << claimed;
+        EXPECT_EQ(0u, Messages()[0].find("Stored array of 112 elements of 1 bytes does not fit")) << Messages()[0];
+        EXPECT_EQ(0u, Messages()[1].find("Texture 'stored' has invalid image data (0 bytes for 10x10, format 28")) << Messages()[1];
+    }
+}
+
 TEST_F(Texture2DTest, StoredValuesOutsideTheirEnumerationsAreSaidAndLeaveTheTexturesOwn)
 {
     StoredTexture stored;
