@@ -89,7 +89,11 @@ public:
     {
         Transfer(info, name);
         if (data != nullptr && info.size != 0)
-            ReadResourceImageData(m_Cache.GetResourceImage(kind), info, data, size);
+            ReadResourceImage(kind, info, data, size);
+    }
+    bool ReadResourceImage(ActiveResourceImage kind, const StreamingInfo& info, void* data, uint32_t size)
+    {
+        return ReadResourceImageData(m_Cache.GetResourceImage(kind), info, data, size);
     }
 
     void ReadDirect(void* data, size_t count)   { m_Cache.Read(data, count); }

@@ -59,6 +59,9 @@ public:
     bool DidReadLastProperty() const                { return false; }
     // True once a read or a stored count went past the data: what follows is not the object's.
     bool IsOutOfBounds() const                      { return false; }
+    // Reads the data info places in the file's companion image of that kind into data, of room
+    // for size bytes; false when this kind reads no companion images or the read failed.
+    bool ReadResourceImage(ActiveResourceImage, const StreamingInfo&, void*, uint32_t) { return false; }
     bool DidReadLastPPtrProperty() const            { return false; }
     bool IsReadingBackwardsCompatible() const       { return false; }
     bool IsCurrentVersion() const                   { return true; }

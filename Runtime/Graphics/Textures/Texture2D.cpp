@@ -889,27 +889,48 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
         m_Width = m_Height = 0;
         return;
     }
+    if (byteCount == 0)
+    {
+        // Pixels kept in the resource image: the block is made only once the record says pixels
+        // of its size are there, so that sizes no pixels back make none. Without a record the
+        // pixels went with the upload, which only a texture scripts cannot read allows.
+        transfer.TransferTypelessData(0, nullptr);
+        transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", stream, nullptr, 0);
+        if (stream.size != 0 ? stream.size != storage : m_IsReadable)
+        {
+            ErrorStringObject(Format("Texture '%s' has invalid image data (%u bytes in its resource file for %dx%d, format %d, %d mips, %d images)",
+                                     GetName(), stream.size, width, height, int(format), mipCount, imageCount).c_str(), GetInstanceID());
+            m_Width = m_Height = 0;
+            return;
+        }
+    }
     m_MipCount = mipCount;
     SetSizeFields(width, height, format, mipCount > 1);
     UpdatePOTStatus();
+    m_StreamData = stream;
+    m_StreamFilePath.clear();
+    SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
+    if (byteCount == 0 && stream.size == 0)
+        return;
     // Pixels in the resource file of a file being loaded may go to the device without passing
     // through here: the block then keeps only its size fields.
     PersistentManager* persistent = GetPersistentManagerPtr();
     const bool streamAsync = byteCount == 0 && persistent != nullptr && persistent->IsReadingFileOnCurrentThread() && CanUploadStreamDataAsync(imageCount);
     m_TexData = SharedTextureData::Create(width, height, format, imageSize, imageCount, mipCount, !streamAsync, byteCount == 0);
-    SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
     uint8_t* pixels = m_TexData != nullptr ? m_TexData->data : nullptr;
-    transfer.TransferTypelessData(byteCount, byteCount != 0 ? pixels : nullptr);
-    if (pixels != nullptr && byteCount != 0 && transfer.ConvertEndianess())
-        SwapPixelBytes(pixels, byteCount, format);
-    // Pixels kept outside the stream are read from the file's own resource image, checked
-    // against the block's size there, unless the upload manager reads them.
-    transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", stream, byteCount == 0 ? pixels : nullptr, uint32_t(storage));
-    m_StreamData = stream;
-    m_StreamFilePath.clear();
-    m_StreamUploadPending = streamAsync && m_TexData != nullptr && stream.size != 0;
-    if (byteCount == 0 && stream.size == 0 && !m_IsReadable)
-        ReleaseTextureData();
+    if (byteCount != 0)
+    {
+        transfer.TransferTypelessData(byteCount, pixels);
+        if (pixels != nullptr && transfer.ConvertEndianess())
+            SwapPixelBytes(pixels, byteCount, format);
+        transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", m_StreamData, nullptr, 0);
+        return;
+    }
+    // Read from the file's own resource image, checked against the block's size there, unless the
+    // upload manager reads them.
+    if (pixels != nullptr)
+        transfer.ReadResourceImage(kGPUResourceImage, stream, pixels, uint32_t(storage));
+    m_StreamUploadPending = streamAsync && m_TexData != nullptr;
 }
 
 template<class TransferFunction>

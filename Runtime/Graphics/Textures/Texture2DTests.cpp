@@ -463,6 +463,54 @@ TEST_F(Texture2DTest, APixelCountPastTheBytesLeftMakesNoBlock)
     }
 }
 
+// Pixels kept in the resource image are given a block only when the record says pixels of the
+// block's size are there: sizes nothing backs (a crunched level claims any size) make no block.
+// Without a record the pixels went with the upload, which only a texture scripts cannot read
+// allows: it keeps its sizes and no block, as when its block was made and let go.
+TEST_F(Texture2DTest, SizesThatNoPixelsBackMakeNoBlock)
+{
+    struct Case
+    {
+        const char* what;
+        int width, completeImageSize, format;
+        bool readable;
+        uint32_t recordedBytes;
+        const char* error;   // or null
+    };
+    const Case cases[] = {
+        { "a crunched level of 2 GiB, no pixels anywhere", 10, 0x7fffffff, kTexFormatDXT1Crunched, true, 0,
+          "Texture 'stored' has invalid image data (0 bytes in its resource file for 10x10, format 28, 1 mips, 1 images)" },
+        { "a crunched level of 2 GiB, 112 bytes recorded", 10, 0x7fffffff, kTexFormatDXT1Crunched, false, 112,
+          "Texture 'stored' has invalid image data (112 bytes in its resource file for 10x10, format 28, 1 mips, 1 images)" },
+        { "half the level recorded", 4, 64, kTexFormatRGBA32, true, 32,
+          "Texture 'stored' has invalid image data (32 bytes in its resource file for 4x4, format 4, 1 mips, 1 images)" },
+        { "not readable, pixels gone with the upload", 10, 0x7fffffff, kTexFormatDXT1Crunched, false, 0, nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        s_Callbacks.clear();
+        StoredTexture stored;
+        stored.width = stored.height = c.width;
+        stored.completeImageSize = c.completeImageSize;
+        stored.format = c.format;
+        stored.isReadable = c.readable;
+        stored.pixels.clear();
+        stored.stream.size = c.recordedBytes;
+        stored.stream.path = "stored.resS";
+        Texture2DPtr texture = NewTexture2D("no pixels");
+        ReadInto<0>(*texture, WriteStreamed<0>(stored));
+        EXPECT_EQ(nullptr, texture->GetSharedData()) << c.what;
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(Messages().empty()) << c.what;
+            EXPECT_EQ(c.width, texture->GetDataWidth()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(0, texture->GetDataWidth()) << c.what;
+        EXPECT_EQ(std::vector<std::string>{ c.error }, Messages()) << c.what;
+    }
+}
+
 TEST_F(Texture2DTest, StoredValuesOutsideTheirEnumerationsAreSaidAndLeaveTheTexturesOwn)
 {
     StoredTexture stored;
