@@ -926,8 +926,8 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
         transfer.TransferResourceImage(kGPUResourceImage, "m_StreamData", m_StreamData, nullptr, 0);
         return;
     }
-    // Read from the file's own resource image, checked against the block's size there, unless the
-    // upload manager reads them.
+    // The pixels are read from the file's own resource image, checked against the block's size
+    // there, unless the upload manager reads them.
     if (pixels != nullptr)
         transfer.ReadResourceImage(kGPUResourceImage, stream, pixels, uint32_t(storage));
     m_StreamUploadPending = streamAsync && m_TexData != nullptr;
