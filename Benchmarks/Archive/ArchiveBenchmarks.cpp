@@ -276,6 +276,16 @@ void BM_LooseFilesReadAll(benchmark::State& state)
 }
 BENCHMARK(BM_LooseFilesReadAll)->Apply(AddFileSizes);
 
+// The data set's block i into output (of a block's room): copied when stored whole, else decoded.
+void DecodeStoredBlock(const DataSet& data, size_t i, std::vector<char>& output)
+{
+    const std::vector<char>& stored = data.blocks[i];
+    if (stored.size() == data.blockSizes[i])
+        std::copy(stored.begin(), stored.end(), output.begin());
+    else
+        LZ4_decompress_safe(stored.data(), output.data(), int(stored.size()), int(output.size()));
+}
+
 void BM_RawLz4DecodeAll(benchmark::State& state)
 {
     DataSet& data = GetDataSet(state);
@@ -285,11 +295,7 @@ void BM_RawLz4DecodeAll(benchmark::State& state)
         uint64_t bytes = 0;
         for (size_t i = 0; i < data.blocks.size(); ++i)
         {
-            const std::vector<char>& block = data.blocks[i];
-            if (block.size() == data.blockSizes[i])
-                std::copy(block.begin(), block.end(), output.begin());
-            else
-                LZ4_decompress_safe(block.data(), output.data(), int(block.size()), int(output.size()));
+            DecodeStoredBlock(data, i, output);
             bytes += data.blockSizes[i];
         }
         benchmark::DoNotOptimize(output.data());
@@ -334,11 +340,7 @@ void BM_RawLz4DecodeWithFileChecksAll(benchmark::State& state)
                     ++block;
                 if (block != decodedBlock)
                 {
-                    const std::vector<char>& stored = data.blocks[block];
-                    if (stored.size() == data.blockSizes[block])
-                        std::copy(stored.begin(), stored.end(), decoded.begin());
-                    else
-                        LZ4_decompress_safe(stored.data(), decoded.data(), int(stored.size()), int(decoded.size()));
+                    DecodeStoredBlock(data, block, decoded);
                     decodedBlock = block;
                 }
                 const uint64_t blockStart = blockEnds[block] - data.blockSizes[block];

@@ -873,8 +873,7 @@ void Texture2D::TransferImageData(TransferFunction& transfer, int width, int hei
     }
     // The stored sizes must describe the pixels exactly: a count that disagrees with them would
     // let an upload or a pixel read run past the block. A count refused as past the data left
-    // reads as 0, which must not pass for pixels kept in the resource image: the block would be
-    // made at whatever size a crunched format claims.
+    // reads as 0, which must not pass for pixels kept in the resource image.
     const bool sizesValid = uint32_t(width) <= uint32_t(kMaxTextureSide) && uint32_t(height) <= uint32_t(kMaxTextureSide)
                             && IsValidTextureFormat(format) && imageCount >= 1 && imageCount <= 6 && mipCount >= 1
                             && mipCount <= FullMipChain(width, height)
