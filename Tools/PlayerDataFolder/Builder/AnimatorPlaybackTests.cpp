@@ -17,15 +17,19 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <set>
@@ -66,6 +70,65 @@ float Smooth(float p0, float p1, float u)
 {
     return p0 + (p1 - p0) * (3.0f * u * u - 2.0f * u * u * u);
 }
+
+// The time into its current state of the animator's base layer; -1 without a controller playable.
+float StateTimeOf(const Animator& animator)
+{
+    AnimatorStateInfo info;
+    AnimatorControllerPlayable* playable = animator.GetOwnControllerPlayable();
+    return playable != nullptr && playable->GetAnimatorStateInfo(0, 0, info) ? info.m_NormalizedTime * info.m_Length : -1.0f;
+}
+
+// How often something happened and the state time another animator had the last time.
+struct Sighting
+{
+    const Animator* watched = nullptr;
+    int             count = 0;
+    float           seen = -1.0f;
+
+    void Note()
+    {
+        ++count;
+        seen = watched != nullptr ? StateTimeOf(*watched) : -1.0f;
+    }
+    static void NoteJob(void* sighting) { static_cast<Sighting*>(sighting)->Note(); }
+};
+
+// Stands for a script whose OnAnimatorMove sets its game object's supported-message bit while
+// m_TakesMove is set, and for a body that takes the built-in root motion: each message it gets is
+// noted with the state time of the animator it watches.
+class MoveWatcher : public Tolva::Component
+{
+    TOLVA_DECLARE_OBJECT_CLASS(MoveWatcher, Tolva::Component, 323, kObjectClassNoFlags)
+    MoveWatcher(MemLabelId label, ObjectCreationMode mode) : Tolva::Component(label, mode) {}
+
+    static const uint32_t kSupportsAnimatorMove = 0x40;
+
+    uint32_t CalculateSupportedMessages() override { return m_TakesMove ? kSupportsAnimatorMove : 0; }
+
+    static void Register()
+    {
+        if (Object::ClassIDToRTTI(GetClassIDStatic()) == nullptr)
+        {
+            RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+        Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kAnimatorMove, &OnMove, kNoParameter);
+        Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kAnimatorMoveBuiltin, &OnBuiltinMove, kAnimatorMoveParameter);
+    }
+
+    bool        m_TakesMove = false;
+    Sighting    m_Moves;
+    Sighting    m_BuiltinMoves;
+
+protected:
+    ~MoveWatcher() override {}
+
+private:
+    static MoveWatcher& Of(void* receiver) { return *static_cast<MoveWatcher*>(static_cast<Tolva::Component*>(receiver)); }
+    static void OnMove(void* receiver, int, MessageData&)         { Of(receiver).m_Moves.Note(); }
+    static void OnBuiltinMove(void* receiver, int, MessageData&)  { Of(receiver).m_BuiltinMoves.Note(); }
+};
 
 // A game object "Rig" with an animator over a child "Cube".
 struct Rig
@@ -154,11 +217,15 @@ protected:
         return m_Rigs.back();
     }
 
-    float StateTime(const Rig& rig) const
+    float StateTime(const Rig& rig) const { return StateTimeOf(*rig.animator); }
+
+    // Destroys the rigs; the director's next first phase lets their stopped controllers go.
+    void DestroyRigsBetweenFrames()
     {
-        AnimatorStateInfo info;
-        AnimatorControllerPlayable* playable = rig.animator->GetOwnControllerPlayable();
-        return playable != nullptr && playable->GetAnimatorStateInfo(0, 0, info) ? info.m_NormalizedTime * info.m_Length : -1.0f;
+        for (Rig& rig : m_Rigs)
+            DestroyObjectHighLevel(rig.root);
+        m_Rigs.clear();
+        GetDirectorManager().RunPhase(3);
     }
 
     std::unique_ptr<PathNamePersistentManager> m_Manager;
@@ -319,6 +386,145 @@ TEST_F(AnimatorPlaybackTest, UpdateModesChooseThePhasesAndTheClock)
     }
 }
 
+// Without workers, answers of the first pass's checks from an earlier frame must not decide the
+// frame after a change to what they read. Each case changes one thing the checks read, for the
+// middle one of three rigs, between two director frames; the frame after must go as checks made
+// afresh say. Just before it every rig is moved to x 5 without a word and every cube is put at
+// x -7: an evaluated rig's root record follows its transform in the first pass (a skipped one's
+// stays at 0), a rig that applies root motion puts its transform back where its record says, and
+// a written cube leaves -7. The messages and the job that reach the rig are counted, with what
+// they find of the rig after it, whose states a fresh pass steps before any of them. Three frames
+// of 0.25 s come before the change.
+TEST_F(AnimatorPlaybackTest, WithoutWorkersTheFrameAfterAChangeToWhatTheChecksReadGoesAsFreshChecksSay)
+{
+    const bool ownQueue = !HasJobQueue();
+    if (ownQueue)
+        CreateJobQueue("Tolva Job System", "Worker Thread", 0);
+    ASSERT_EQ(0u, GetJobWorkerThreadCount());
+    MoveWatcher::Register();
+    Tolva::GameObject::InitializeMessageHandlers();
+
+    const float kMoved = 5.0f;
+    const float kUnwritten = -7.0f;
+    struct Changed
+    {
+        Rig*            rig;
+        const Rig*      after;
+        MoveWatcher*    watcher;
+        Renderer*       renderer;
+        Sighting        job;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Changed&)> setUp;    // before the first frame
+        std::function<void(Changed&)> change;   // after the third
+        float stateTime;                        // the changed rig's after the fourth frame
+        float recordX;                          // its root record's x
+        float rootX;                            // its transform's
+        float cubeX;
+        int moves, builtinMoves, jobs;
+        float seen;                             // the rig after's state time when they came
+    };
+    const auto watch = [](Changed& c) {
+        c.watcher = static_cast<MoveWatcher*>(AddComponent(*c.rig->root, MoveWatcher::GetClassIDStatic(), nullptr, nullptr));
+        ASSERT_NE(nullptr, c.watcher);
+        c.watcher->m_Moves.watched = c.watcher->m_BuiltinMoves.watched = c.after->animator;
+    };
+    const auto none = [](Changed&) {};
+    const float stepped = 1.0f;
+    const float written = Smooth(0, 3, 1.0f / 1.5f);
+    const Case cases[] = {
+        // A culled animator's states go on; only its evaluation is skipped.
+        {"culls completely, with no renderer", none,
+         [](Changed& c) { c.rig->animator->SetCullingMode(Animator::kCullCompletely); }, stepped, 0.0f, kMoved, kUnwritten, 0, 0, 0, -1.0f},
+        // Culling completely it has its one forced evaluation in the first frame, which changes
+        // what the checks read in that frame's pass.
+        {"culls completely from the start", [](Changed& c) { c.rig->animator->SetCullingMode(Animator::kCullCompletely); }, none,
+         stepped, 0.0f, kMoved, kUnwritten, 0, 0, 0, -1.0f},
+        {"culls the transforms only, after culling completely",
+         [](Changed& c) { c.rig->animator->SetCullingMode(Animator::kCullCompletely); },
+         [](Changed& c) { c.rig->animator->SetCullingMode(Animator::kCullUpdateTransforms); }, stepped, kMoved, kMoved, kUnwritten, 0, 0, 0, -1.0f},
+        // Reset, it always animates, still unseen.
+        {"reset, after culling completely",
+         [](Changed& c) { c.rig->animator->SetCullingMode(Animator::kCullCompletely); },
+         [](Changed& c) { c.rig->animator->Reset(); }, stepped, kMoved, kMoved, kUnwritten, 0, 0, 0, -1.0f},
+        {"culls completely and its renderer goes unseen",
+         [](Changed& c) {
+             c.renderer = static_cast<Renderer*>(AddComponentByName(*c.rig->cube->GetGameObjectPtr(), "MeshRenderer", nullptr));
+             ASSERT_NE(nullptr, c.renderer);
+             c.rig->animator->SetCullingMode(Animator::kCullCompletely);
+             c.renderer->RendererBecameVisible();
+         },
+         [](Changed& c) { c.renderer->RendererBecameInvisible(); }, stepped, 0.0f, kMoved, kUnwritten, 0, 0, 0, -1.0f},
+        {"disabled", none, [](Changed& c) { c.rig->animator->SetEnabled(false); }, 0.75f, 0.0f, kMoved, kUnwritten, 0, 0, 0, -1.0f},
+        {"enabled, disabled from the start", [](Changed& c) { c.rig->animator->SetEnabled(false); },
+         [](Changed& c) { c.rig->animator->SetEnabled(true); }, 0.25f, kMoved, kMoved, Smooth(0, 3, 0.25f / 1.5f), 0, 0, 0, -1.0f},
+        // The clips move the root by nothing: applied, the motion puts the rig back at 0.
+        {"applies root motion, with a body there to take it", watch,
+         [](Changed& c) { c.rig->animator->SetApplyRootMotion(true); }, stepped, 0.0f, 0.0f, written, 0, 1, 0, stepped},
+        {"its game object's script takes the move now", watch,
+         [](Changed& c) {
+             c.watcher->m_TakesMove = true;
+             c.rig->root->SetSupportedMessagesDirty();
+         },
+         stepped, kMoved, kMoved, written, 1, 0, 0, stepped},
+        {"has a job behind its fence", none,
+         [](Changed& c) {
+             c.job.watched = c.after->animator;
+             ScheduleJobWithFence(c.rig->animator->GetJobFence(), &Sighting::NoteJob, &c.job);
+         },
+         stepped, kMoved, kMoved, written, 0, 0, 1, stepped},
+    };
+    DirectorManager& director = GetDirectorManager();
+    const auto frame = [&] {
+        director.UpdateTime(0.25f, 0.25f, 1.0f);
+        director.RunPhase(3);
+        director.RunPhase(4);
+    };
+    for (const Case& c : cases)
+    {
+        for (int i = 0; i < 3; ++i)
+            MakeRig(Animator::kCullAlwaysAnimate);
+        Changed changed = { &m_Rigs[1], &m_Rigs[2], nullptr, nullptr, Sighting() };
+        c.setUp(changed);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        for (const Rig& rig : m_Rigs)
+        {
+            rig.root->QueryComponentTransform()->SetLocalPositionWithoutNotification(Vector3f(kMoved, 0.0f, 0.0f));
+            rig.cube->SetLocalPosition(Vector3f(kUnwritten, 0.0f, 0.0f));
+        }
+        c.change(changed);
+        frame();
+        for (size_t i = 0; i < m_Rigs.size(); ++i)
+        {
+            const Rig& rig = m_Rigs[i];
+            const bool isChanged = i == 1;
+            EXPECT_NEAR(isChanged ? c.stateTime : stepped, StateTime(rig), 1e-5f) << c.name << ", rig " << i;
+            EXPECT_EQ(isChanged ? c.recordX : kMoved, rig.animator->GetRootPosition().x) << c.name << ", rig " << i;
+            EXPECT_EQ(isChanged ? c.rootX : kMoved, rig.root->QueryComponentTransform()->GetLocalPosition().x) << c.name << ", rig " << i;
+            EXPECT_NEAR(isChanged ? c.cubeX : written, rig.cube->GetLocalPosition().x, 1e-5f) << c.name << ", rig " << i;
+        }
+        const Sighting unwatched;
+        const Sighting& moves = changed.watcher != nullptr ? changed.watcher->m_Moves : unwatched;
+        const Sighting& builtinMoves = changed.watcher != nullptr ? changed.watcher->m_BuiltinMoves : unwatched;
+        EXPECT_EQ(c.moves, moves.count) << c.name;
+        EXPECT_EQ(c.builtinMoves, builtinMoves.count) << c.name;
+        EXPECT_EQ(c.jobs, changed.job.count) << c.name;
+        for (const Sighting* sighting : {&moves, &builtinMoves, static_cast<const Sighting*>(&changed.job)})
+        {
+            if (sighting->count != 0)
+            {
+                EXPECT_NEAR(c.seen, sighting->seen, 1e-5f) << c.name;
+            }
+        }
+        DestroyRigsBetweenFrames();
+    }
+    if (ownQueue)
+        DestroyJobSystem();
+}
+
 class AnimatorWorkerTest : public AnimatorPlaybackTest, public testing::WithParamInterface<unsigned>
 {
 };
@@ -448,10 +654,7 @@ TEST_P(AnimatorWorkerTest, DirectorFramesPlayEveryAnimatorsStatesAndTellEachWrit
         EXPECT_TRUE(rig.cube->GetChangedFlag());
         EXPECT_EQ(0, rig.cube->GetPendingChangeMask());
     }
-    for (Rig& rig : m_Rigs)
-        DestroyObjectHighLevel(rig.root);
-    m_Rigs.clear();
-    director.RunPhase(3);
+    DestroyRigsBetweenFrames();
     if (ownQueue)
         DestroyJobSystem();
 }
