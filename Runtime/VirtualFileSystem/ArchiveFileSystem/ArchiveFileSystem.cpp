@@ -31,23 +31,57 @@ bool BeginsWith(const char* text, const TolvaStr& prefix)
 {
     return std::strncmp(text, prefix.c_str(), prefix.size()) == 0;
 }
+
+const ArchivePathKey kEmptyPathKey = {nullptr, ~size_t(0)};
+const ArchivePathKey kDeletedPathKey = {nullptr, ~size_t(0) - 1};
+
+ArchivePathKey KeyOfString(const TolvaStr& key)
+{
+    return ArchivePathKey{key.data(), key.size()};
+}
+
+uint32_t HashPathCharacters(const char* text, size_t size)
+{
+    uint32_t hash = 5381;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash * 33) ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i])));
+    return hash;
+}
 }
 
 uint32_t ArchivePathHash::operator()(const TolvaStr& key) const
 {
-    uint32_t hash = 5381;
-    for (char c : key)
-        hash = (hash * 33) ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    return HashPathCharacters(key.data(), key.size());
+}
+
+uint32_t ArchivePathKeyHash::operator()(const ArchivePathKey& key) const
+{
+    uint32_t hash = HashPathCharacters(key.text, key.size);
+    // Paths that differ in their last characters only (file1, file2, ...) differ in the low bits
+    // alone, which pick the bucket: every bit is mixed into them.
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
     return hash;
 }
 
+bool ArchivePathKeyEqual::operator()(const ArchivePathKey& a, const ArchivePathKey& b) const
+{
+    // The reserved keys have no characters and sizes no path has: they meet only themselves.
+    return a.size == b.size && (a.text == b.text || std::memcmp(a.text, b.text, a.size) == 0);
+}
+
 ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint)
-    : m_MountPoint(mountPoint), m_ArchivesByPath(kMemFile)
+    : m_MountPoint(mountPoint), m_ArchivesByPath(kMemFile), m_NodeIndex(kMemFile)
 {
     if (!m_MountPoint.empty() && m_MountPoint.back() == '/')
         m_MountPoint.pop_back();
     m_ArchivesByPath.set_empty_key(TolvaStr());
     m_ArchivesByPath.set_deleted_key(TolvaStr("<>"));
+    m_NodeIndex.set_empty_key(kEmptyPathKey);
+    m_NodeIndex.set_deleted_key(kDeletedPathKey);
     m_SpareFiles.reserve(kSpareFileCount);
 }
 
@@ -96,7 +130,13 @@ void ArchiveFileSystem::AddNodes(ArchiveStorageReader* reader)
     m_Readers.push_back(reader);
     const TolvaStr& prefix = reader->GetMountPrefix();
     for (const ArchiveStorageNode& node : reader->GetNodes())
-        m_NodesByPath[prefix + node.path] = NodeRef{reader, &node};
+    {
+        // A path served already keeps its table entry (the index points at it) and takes the new node.
+        const std::pair<NodeTable::iterator, bool> entered =
+            m_NodesByPath.insert_or_assign(prefix + node.path, NodeRef{reader, &node});
+        if (entered.second)
+            m_NodeIndex.insert(std::make_pair(KeyOfString(entered.first->first), &entered.first->second));
+    }
 }
 
 bool ArchiveFileSystem::RemoveArchive(ArchiveStorageReader* reader)
@@ -107,7 +147,11 @@ bool ArchiveFileSystem::RemoveArchive(ArchiveStorageReader* reader)
         return true;
     const TolvaStr& prefix = reader->GetMountPrefix();
     for (const ArchiveStorageNode& node : reader->GetNodes())
-        m_NodesByPath.erase(prefix + node.path);
+    {
+        const TolvaStr key = prefix + node.path;
+        m_NodeIndex.erase(KeyOfString(key));
+        m_NodesByPath.erase(key);
+    }
     m_Readers.erase(served);
     return true;
 }
@@ -120,23 +164,35 @@ bool ArchiveFileSystem::HasArchives() const
 
 TolvaStr ArchiveFileSystem::KeyOf(const char* path) const
 {
+    const ArchivePathKey key = KeyInside(path);
+    return TolvaStr(key.text, key.size);
+}
+
+ArchivePathKey ArchiveFileSystem::KeyInside(const char* path) const
+{
     if (BeginsWith(path, m_MountPoint))
         path += m_MountPoint.size();
     if (*path == '/')
         ++path;
-    return TolvaStr(path);
+    return ArchivePathKey{path, std::strlen(path)};
+}
+
+const ArchiveFileSystem::NodeRef* ArchiveFileSystem::FindNode(const char* path) const
+{
+    const NodeIndex::iterator it = m_NodeIndex.find(KeyInside(path));
+    return it != m_NodeIndex.end() ? it->second : nullptr;
 }
 
 bool ArchiveFileSystem::Find(const char* path, uint64_t* size, uint32_t* flags) const
 {
     Mutex::AutoLock lock(m_Mutex);
-    const NodeTable::const_iterator it = m_NodesByPath.find(KeyOf(path));
-    if (it == m_NodesByPath.end())
+    const NodeRef* found = FindNode(path);
+    if (found == nullptr)
         return false;
     if (size != nullptr)
-        *size = it->second.node->size;
+        *size = found->node->size;
     if (flags != nullptr)
-        *flags = it->second.node->flags;
+        *flags = found->node->flags;
     return true;
 }
 
@@ -153,13 +209,13 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, FilePermission permission, 
     {
         // The reference is taken under the lock, so a reader removed meanwhile stays alive.
         Mutex::AutoLock lock(m_Mutex);
-        const NodeTable::const_iterator it = m_NodesByPath.find(KeyOf(entry.Path()));
-        if (it == m_NodesByPath.end())
+        const NodeRef* node = FindNode(entry.Path());
+        if (node == nullptr)
         {
             entry.SetLastError(kFileErrorNotFound);
             return false;
         }
-        found = it->second;
+        found = *node;
         found.reader->Retain();
         if (!m_SpareFiles.empty())
         {

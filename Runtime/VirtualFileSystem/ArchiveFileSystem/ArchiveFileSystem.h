@@ -8,7 +8,8 @@
 //
 // The lock guards the tables: mounting, adding, removing, every look-up and listing, and the few
 // closed node files kept for the next opens (an open then allocates nothing). Reads of an open
-// node take no lock here; the reader locks for itself.
+// node take no lock here; the reader locks for itself. The nodes are kept in path order for
+// listing, and a hash index over the same keys serves the look-ups of a path.
 
 #include "Runtime/Containers/DenseHashMap.h"
 #include "Runtime/Threads/Mutex.h"
@@ -25,6 +26,24 @@ struct ArchiveStorageNode;
 struct ArchivePathHash
 {
     uint32_t operator()(const TolvaStr& key) const;
+};
+
+// A node path as the node table holds it, or as a look-up finds it inside a path: its characters
+// are not copied. Two sizes no path has mark the hash index's empty and deleted buckets.
+struct ArchivePathKey
+{
+    const char* text;
+    size_t size;
+};
+
+struct ArchivePathKeyHash
+{
+    uint32_t operator()(const ArchivePathKey& key) const;   // the djb2-xor hash of the characters, mixed
+};
+
+struct ArchivePathKeyEqual
+{
+    bool operator()(const ArchivePathKey& a, const ArchivePathKey& b) const;
 };
 
 class ArchiveFileSystem : public FileSystemHandler
@@ -89,7 +108,11 @@ private:
     };
     typedef std::map<TolvaStr, NodeRef> NodeTable;
 
+    typedef DenseHashMap<ArchivePathKey, const NodeRef*, ArchivePathKeyHash, ArchivePathKeyEqual> NodeIndex;
+
     TolvaStr KeyOf(const char* path) const;          // the path without the mount point and one "/"
+    ArchivePathKey KeyInside(const char* path) const; // the same characters inside the path
+    const NodeRef* FindNode(const char* path) const; // under the lock: the path's node, or null
     bool     Find(const char* path, uint64_t* size, uint32_t* flags) const; // a node's size and flags, read under the lock
     void     AddNodes(ArchiveStorageReader* reader);
 
@@ -97,6 +120,7 @@ private:
     std::vector<ArchiveStorageReader*> m_Readers;
     DenseHashMap<TolvaStr, ArchiveStorageReader*, ArchivePathHash> m_ArchivesByPath;
     NodeTable m_NodesByPath;
+    NodeIndex m_NodeIndex;                           // every key of m_NodesByPath, to its entry
     std::vector<ArchiveNodeFile*> m_SpareFiles;      // closed node files kept for the next opens
     mutable Mutex m_Mutex;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <string>
@@ -269,5 +270,51 @@ TEST_F(ArchiveFileSystemTest, ANodeOpenedAfterOthersClosedStartsAtItsOwnFirstByt
             ASSERT_TRUE(open[i]->Read(0, read.size(), &read[0], &actual)) << "pass " << pass << ", node " << i;
             EXPECT_EQ(files[i].second, read) << "pass " << pass << ", node " << i;
         }
+    }
+}
+
+// Many keys that differ in their last characters only, served by two archives that overlap,
+// removed and added again: each look-up finds the node the table holds now, or nothing.
+TEST_F(ArchiveFileSystemTest, ManyNodesAreFoundByPathThroughRemovalsAndAddingAgain)
+{
+    ArchiveFixtureFiles firstFiles, secondFiles;
+    for (int i = 0; i < 200; ++i)
+        firstFiles.push_back({"n" + std::to_string(i), "v" + std::to_string(i)});
+    for (int i = 0; i < 100; ++i)
+    {
+        secondFiles.push_back({"n" + std::to_string(i), "w" + std::to_string(i)});
+        secondFiles.push_back({"m" + std::to_string(i), "x" + std::to_string(i)});
+    }
+    ReaderHolder first, second;
+    ASSERT_EQ(kArchiveInitializeOk, first->Initialize(Write(firstFiles, "1.tolva3d").c_str()));
+    ASSERT_EQ(kArchiveInitializeOk, second->Initialize(Write(secondFiles, "2.tolva3d").c_str()));
+    ArchiveFileSystem fileSystem("archive:/");
+    // Per step: which archive serves n0-n99, n100-n199 and m0-m99 ('1', '2' or '-' for none).
+    struct Step
+    {
+        const char* action;
+        const char* served;
+    };
+    const Step steps[] = {
+        {"add 1", "11-"}, {"add 2", "212"}, {"remove 2", "-1-"}, {"add 2", "212"}, {"remove 1", "--2"}, {"add 1", "112"},
+    };
+    for (const Step& step : steps)
+    {
+        ArchiveStorageReader* reader = step.action[std::strlen(step.action) - 1] == '1' ? first.Get() : second.Get();
+        ASSERT_TRUE(step.action[0] == 'a' ? fileSystem.AddArchive(reader) : fileSystem.RemoveArchive(reader));
+        for (int i = 0; i < 300; ++i)
+        {
+            const int group = i < 200 ? i / 100 : 2;
+            const std::string name = (group == 2 ? "m" : "n") + std::to_string(i < 200 ? i : i - 200);
+            const std::string number = std::to_string(i < 200 ? i : i - 200);
+            const char by = step.served[group];
+            const std::string expected = by == '-' ? "<closed>" : (group == 2 ? "x" : by == '1' ? "v" : "w") + number;
+            EXPECT_EQ(expected, ReadThrough(fileSystem, ("archive:/" + name).c_str())) << step.action << ": " << name;
+            FileSystemEntry entry(("archive:/" + name).c_str(), &fileSystem);
+            EXPECT_EQ(by != '-', fileSystem.Exists(entry)) << step.action << ": " << name;
+            EXPECT_EQ(by == '-' ? 0u : expected.size(), fileSystem.Size(entry)) << step.action << ": " << name;
+        }
+        EXPECT_EQ("<closed>", ReadThrough(fileSystem, "archive:/n200")) << step.action;
+        EXPECT_EQ("<closed>", ReadThrough(fileSystem, "archive:/n")) << step.action;
     }
 }
