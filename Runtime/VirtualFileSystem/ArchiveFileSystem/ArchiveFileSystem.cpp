@@ -19,7 +19,8 @@ const ProfilerInformation gArchiveFileSystemSize("Loading.ArchiveFileSystemSize"
 const ProfilerInformation gArchiveFileSystemRead("Loading.ArchiveFileSystemRead", kProfilerLoading);
 const ProfilerInformation gArchiveFileSystemWrite("Loading.ArchiveFileSystemWrite", kProfilerLoading);
 
-// Closed node files kept for reuse: enough for the files a few loading threads open in turn.
+// Closed node files kept for reuse, the one in the slot with them: enough for the files a few
+// loading threads open in turn.
 const size_t kSpareFileCount = 8;
 
 ArchiveNodeFile* NodeFileOf(const FileSystemEntry& entry)
@@ -74,7 +75,7 @@ bool ArchivePathKeyEqual::operator()(const ArchivePathKey& a, const ArchivePathK
 }
 
 ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint)
-    : m_MountPoint(mountPoint), m_ArchivesByPath(kMemFile), m_NodeIndex(kMemFile)
+    : m_MountPoint(mountPoint), m_ArchivesByPath(kMemFile), m_NodeIndex(kMemFile), m_SpareFile(nullptr)
 {
     if (!m_MountPoint.empty() && m_MountPoint.back() == '/')
         m_MountPoint.pop_back();
@@ -82,11 +83,13 @@ ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint)
     m_ArchivesByPath.set_deleted_key(TolvaStr("<>"));
     m_NodeIndex.set_empty_key(kEmptyPathKey);
     m_NodeIndex.set_deleted_key(kDeletedPathKey);
-    m_SpareFiles.reserve(kSpareFileCount);
+    m_SpareFiles.reserve(kSpareFileCount - 1);
 }
 
 ArchiveFileSystem::~ArchiveFileSystem()
 {
+    if (ArchiveNodeFile* file = m_SpareFile.load(std::memory_order_acquire))
+        TOLVA_DELETE(file, kMemFile);
     for (ArchiveNodeFile* file : m_SpareFiles)
         TOLVA_DELETE(file, kMemFile);
     for (auto& mounted : m_ArchivesByPath)
@@ -223,6 +226,8 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, FilePermission permission, 
             m_SpareFiles.pop_back();
         }
     }
+    if (file == nullptr)
+        file = m_SpareFile.exchange(nullptr, std::memory_order_acq_rel);
     if (file != nullptr)
         file->Reopen(*found.reader, *found.node);
     else
@@ -279,16 +284,20 @@ bool ArchiveFileSystem::Close(FileSystemEntry& entry)
     if (file == nullptr)
         return false;
     file->Close();
+    ArchiveNodeFile* empty = nullptr;
+    if (!m_SpareFile.compare_exchange_strong(empty, file, std::memory_order_acq_rel))
     {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_SpareFiles.size() < kSpareFileCount)
         {
-            m_SpareFiles.push_back(file);
-            file = nullptr;
+            Mutex::AutoLock lock(m_Mutex);
+            if (m_SpareFiles.size() < kSpareFileCount - 1)
+            {
+                m_SpareFiles.push_back(file);
+                file = nullptr;
+            }
         }
+        if (file != nullptr)
+            TOLVA_DELETE(file, kMemFile);
     }
-    if (file != nullptr)
-        TOLVA_DELETE(file, kMemFile);
     entry.SetFileData(0);
     entry.SetLastError(kFileErrorNone);
     return true;

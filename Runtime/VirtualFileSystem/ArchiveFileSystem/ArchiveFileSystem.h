@@ -7,14 +7,16 @@
 // answer false or 0.
 //
 // The lock guards the tables: mounting, adding, removing, every look-up and listing, and the few
-// closed node files kept for the next opens (an open then allocates nothing). Reads of an open
-// node take no lock here; the reader locks for itself. The nodes are kept in path order for
+// closed node files kept for the next opens (an open then allocates nothing) but the last one
+// closed, which waits in a slot of its own that a close fills and an open empties without the
+// lock. Reads of an open node take no lock here; the reader locks for itself. The nodes are kept in path order for
 // listing, and a hash index over the same keys serves the look-ups of a path.
 
 #include "Runtime/Containers/DenseHashMap.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -121,6 +123,7 @@ private:
     DenseHashMap<TolvaStr, ArchiveStorageReader*, ArchivePathHash> m_ArchivesByPath;
     NodeTable m_NodesByPath;
     NodeIndex m_NodeIndex;                           // every key of m_NodesByPath, to its entry
-    std::vector<ArchiveNodeFile*> m_SpareFiles;      // closed node files kept for the next opens
+    std::atomic<ArchiveNodeFile*> m_SpareFile;       // a closed node file kept for the next open, or null
+    std::vector<ArchiveNodeFile*> m_SpareFiles;      // more closed node files kept for the next opens
     mutable Mutex m_Mutex;
 };

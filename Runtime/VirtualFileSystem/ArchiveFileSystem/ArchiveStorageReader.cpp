@@ -79,9 +79,9 @@ ArchiveStorageReader::~ArchiveStorageReader()
         m_UseCount.store(0, std::memory_order_relaxed);
     }
     FreeCache();
-    for (Decompressor*& decompressor : m_Decompressors)
+    for (std::atomic<Decompressor*>& made : m_Decompressors)
     {
-        if (decompressor != nullptr)
+        if (Decompressor* decompressor = made.load(std::memory_order_relaxed))
             TOLVA_DELETE(decompressor, kMemFile);
     }
 }
@@ -554,10 +554,16 @@ const Decompressor* ArchiveStorageReader::GetDecompressor(int type)
 {
     if (type <= kCompressionNone || type > kCompressionLz4HC)
         return nullptr;
+    if (const Decompressor* made = m_Decompressors[type].load(std::memory_order_acquire))
+        return made;
     std::lock_guard<std::mutex> lock(m_DecompressorMutex);
-    if (m_Decompressors[type] == nullptr)
-        m_Decompressors[type] = CreateDecompressor(static_cast<CompressionType>(type), kMemFile);
-    return m_Decompressors[type];
+    Decompressor* made = m_Decompressors[type].load(std::memory_order_relaxed);
+    if (made == nullptr)
+    {
+        made = CreateDecompressor(static_cast<CompressionType>(type), kMemFile);
+        m_Decompressors[type].store(made, std::memory_order_release);
+    }
+    return made;
 }
 
 bool ArchiveStorageReader::Read(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
@@ -605,7 +611,7 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
     if (!streamed && offset == 0 && count == info.uncompressedSize && !IsBlockCached(block))
     {
         dynamic_array<uint8_t> compressed(kMemTempAlloc);
-        const int decoded = DecodeBlock(block, destination, compressed);
+        const int decoded = DecodeBlock(block, MapStoredBlock(block), destination, compressed);
         *copied = decoded == 0 ? count : 0;
         return decoded >= 0;
     }
@@ -755,17 +761,19 @@ void ArchiveStorageReader::AssignCacheEntry(CacheEntry& entry, uint32_t block)
 
 int ArchiveStorageReader::LoadWholeBlock(CacheEntry& entry, uint32_t block)
 {
-    if (!HasStoredBytes(block))
+    // Stored bytes the mapping holds are in the file: only a block read from the file is asked for.
+    const uint8_t* mapped = MapStoredBlock(block);
+    if (mapped == nullptr && !HasStoredBytes(block))
         return 1;
     if (!SizeBuffer(entry.data, m_BlocksInfo.storageBlocks[block].uncompressedSize))
         return -1;
     // The stored bytes are used up; their buffer is kept for the entry's next block.
-    const int result = DecodeBlock(block, entry.data.data(), entry.compressed);
+    const int result = DecodeBlock(block, mapped, entry.data.data(), entry.compressed);
     entry.compressed.resize_uninitialized(0);
     return result;
 }
 
-int ArchiveStorageReader::DecodeBlock(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& compressed)
+int ArchiveStorageReader::DecodeBlock(uint32_t block, const uint8_t* mapped, uint8_t* destination, dynamic_array<uint8_t>& compressed)
 {
     const StorageBlock& info = m_BlocksInfo.storageBlocks[block];
     struct Decoding
@@ -776,7 +784,7 @@ int ArchiveStorageReader::DecodeBlock(uint32_t block, uint8_t* destination, dyna
         uint32_t consumed;
         uint32_t produced;
         bool decoded;
-    } decoding = {GetDecompressor(info.flags & kBlockCompressionMask), MapStoredBlock(block), destination, info.compressedSize,
+    } decoding = {GetDecompressor(info.flags & kBlockCompressionMask), mapped, destination, info.compressedSize,
                   info.uncompressedSize, false};
     if (decoding.decompressor == nullptr)
         return -1;

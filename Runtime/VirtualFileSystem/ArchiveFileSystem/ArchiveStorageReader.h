@@ -107,7 +107,8 @@ private:
     int  AcquireCacheEntry(uint32_t block, uint64_t offset, CacheEntry** acquired);
     void AssignCacheEntry(CacheEntry& entry, uint32_t block);
     int  LoadWholeBlock(CacheEntry& entry, uint32_t block);
-    int  DecodeBlock(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& compressed);
+    // Decodes from the block's stored bytes in the mapping (MapStoredBlock), else from the file.
+    int  DecodeBlock(uint32_t block, const uint8_t* mapped, uint8_t* destination, dynamic_array<uint8_t>& compressed);
     bool HasStoredBytes(uint32_t block);             // the block's stored bytes lie in the file as it is now
     // The block's stored bytes in the open file's mapping (made at the first call after an open);
     // null where the file cannot be mapped or does not hold them now.
@@ -161,8 +162,8 @@ private:
     uint32_t m_UseStampCounter;
     std::atomic<int> m_BlockDecodeCount;
 
-    std::mutex m_DecompressorMutex;
-    Decompressor* m_Decompressors[kCompressionLz4HC + 1];
+    std::mutex m_DecompressorMutex;                     // making a decompressor; each is read without it once made
+    std::atomic<Decompressor*> m_Decompressors[kCompressionLz4HC + 1];
 };
 
 // Reads a zero-ended string at the accessor's position 0 and tells whether it is one of the
