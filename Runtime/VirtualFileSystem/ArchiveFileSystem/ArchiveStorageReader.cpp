@@ -526,9 +526,9 @@ void ArchiveStorageReader::CloseFile()
 {
     if (m_Accessor == nullptr)
         return;
-    if (m_Mapping != nullptr)
-        m_Accessor->GetEntry().GetFileSystem()->UnmapForReading(m_Mapping, m_MappingSize);
-    m_Mapping = nullptr;
+    if (const uint8_t* mapping = m_Mapping.load(std::memory_order_relaxed))
+        m_Accessor->GetEntry().GetFileSystem()->UnmapForReading(mapping, m_MappingSize);
+    m_Mapping.store(nullptr, std::memory_order_relaxed);
     m_MappingSize = 0;
     m_MappingTried = false;
     m_Accessor->Close();
@@ -830,18 +830,28 @@ const uint8_t* ArchiveStorageReader::MapStoredBlock(uint32_t block)
     if (m_IncrementalInput || m_SkipLegacyLengthField || (type != kCompressionLz4 && type != kCompressionLz4HC))
         return nullptr;
     const uint64_t end = m_DataOffset + m_BlockCompressedOffsets[block + 1];
-    Mutex::AutoLock lock(m_FileMutex);
-    if (m_Accessor == nullptr)
-        return nullptr;
-    if (!m_MappingTried)
+    const uint8_t* mapping = m_Mapping.load(std::memory_order_acquire);
+    uint64_t mappingSize = 0;
+    if (mapping != nullptr)
+        mappingSize = m_MappingSize;
+    else
     {
-        m_MappingTried = true;
-        FileSystemHandler* fileSystem = m_Accessor->GetEntry().GetFileSystem();
-        const uint64_t size = fileSystem != nullptr ? m_Accessor->Size() : 0;
-        m_Mapping = size > 0 ? static_cast<const uint8_t*>(fileSystem->MapForReading(m_Accessor->GetEntry(), size)) : nullptr;
-        m_MappingSize = m_Mapping != nullptr ? size : 0;
+        Mutex::AutoLock lock(m_FileMutex);
+        if (m_Accessor == nullptr)
+            return nullptr;
+        if (!m_MappingTried)
+        {
+            m_MappingTried = true;
+            FileSystemHandler* fileSystem = m_Accessor->GetEntry().GetFileSystem();
+            const uint64_t size = fileSystem != nullptr ? m_Accessor->Size() : 0;
+            const void* made = size > 0 ? fileSystem->MapForReading(m_Accessor->GetEntry(), size) : nullptr;
+            m_MappingSize = made != nullptr ? size : 0;
+            m_Mapping.store(static_cast<const uint8_t*>(made), std::memory_order_release);
+        }
+        mapping = m_Mapping.load(std::memory_order_relaxed);
+        mappingSize = m_MappingSize;
     }
-    return end <= m_MappingSize ? m_Mapping + m_DataOffset + m_BlockCompressedOffsets[block] : nullptr;
+    return end <= mappingSize ? mapping + m_DataOffset + m_BlockCompressedOffsets[block] : nullptr;
 }
 
 bool ArchiveStorageReader::HasStoredBytes(uint32_t block)

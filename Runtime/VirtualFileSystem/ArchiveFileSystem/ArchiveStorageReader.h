@@ -149,7 +149,9 @@ private:
     FileIdentity m_FileIdentity;                        // of the open file, when m_FileIdentified
     bool m_FileIdentified;
     FileChangeWatch m_FileWatch;                        // on the open file and its path, when its file system can
-    const uint8_t* m_Mapping;                           // of the open file's first m_MappingSize bytes, or null
+    // Of the open file's first m_MappingSize bytes, or null. Set under m_FileMutex (the size first);
+    // a read that finds it set uses it without the lock, as no read runs while the file closes.
+    std::atomic<const uint8_t*> m_Mapping;
     uint64_t m_MappingSize;
     bool m_MappingTried;                                // since the file was opened
     mutable Mutex m_FileMutex;                          // use count, the file and every accessor call
