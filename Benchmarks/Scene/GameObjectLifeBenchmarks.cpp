@@ -15,7 +15,7 @@
 // against what a programmer would write without a scene graph: a new'd node entered in a map from
 // id to node (create), taken out of it and deleted (destroy), and nodes in one index array that
 // move between two parents' child lists (reparent), all on the C library's heap. Per-object costs come from the items-per-second
-// counter.
+// counter. The create row runs a second time with the frame's end between rounds, at 1,000 and 10,000.
 namespace
 {
 // The plain program's heap: the C library's, as its new and delete would use without the engine.
@@ -67,9 +67,10 @@ void DestroyAll(std::vector<Tolva::GameObject*>& made)
     made.clear();
 }
 
-void BM_CreateGameObjectWithTransform(benchmark::State& state)
+// Rounds of creates, the objects destroyed and freed between rounds, then (endFrames) the frame's
+// end as the player loop has it after every frame: the memory manager's frame maintenance.
+void CreateInRounds(benchmark::State& state, bool endFrames)
 {
-    TolvaBench::MeasureAgainst(state, "BM_CreatePlainNodeWithIdMap");
     StartSceneWorld();
     const size_t count = size_t(state.range(0));
     std::vector<Tolva::GameObject*> made;
@@ -81,11 +82,26 @@ void BM_CreateGameObjectWithTransform(benchmark::State& state)
         state.PauseTiming();
         DestroyAll(made);
         WaitForBatchDeletes();
+        if (endFrames)
+            GetMemoryManager().FrameMaintenance(false);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(count));
 }
+
+void BM_CreateGameObjectWithTransform(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_CreatePlainNodeWithIdMap");
+    CreateInRounds(state, false);
+}
 BENCHMARK(BM_CreateGameObjectWithTransform)->Apply(AddSizes);
+
+void BM_CreateGameObjectWithTransformEveryFrame(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_CreatePlainNodeWithIdMap");
+    CreateInRounds(state, true);
+}
+BENCHMARK(BM_CreateGameObjectWithTransformEveryFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_CreatePlainNodeWithIdMap(benchmark::State& state)
 {
