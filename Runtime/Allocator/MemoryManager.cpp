@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,7 @@ MemoryManager::MemoryManager()
         {
             kept.head = nullptr;
             kept.held.store(0, std::memory_order_relaxed);
+            kept.fewestHeld = 0;
         }
         shard.smallBlockHeapPool = MemoryRange{0, 0};
     }
@@ -422,33 +424,61 @@ void MemoryManager::ThreadCleanup()
 
 void MemoryManager::FrameMaintenance(bool cleanup)
 {
-    // The kept heap blocks go back first, so that the heap can release pools they empty.
-    FlushSmallBlocks(kSmallBlockBucketClasses);
+    // The kept heap blocks that the frame did not need (at shutdown all of them) go back first,
+    // so that the heap can release pools they empty.
+    if (cleanup)
+        FlushSmallBlocks(kSmallBlockBucketClasses);
+    else
+        FlushUnusedSmallHeapBlocks();
     if (m_TempAllocator != nullptr)
         m_TempAllocator->FrameMaintenance(cleanup);
     for (int i = 0; i < m_NumAllocators; ++i)
         m_Allocators[i]->FrameMaintenance(cleanup);
 }
 
-void MemoryManager::FlushSmallBlocks(int firstClass)
+MemoryManager::LabelShard* MemoryManager::FlushedShard()
 {
     const int index = tLabelShardPlusOne - 1;
     if (index < 0 || index >= kLabelShards || m_BucketAllocator == nullptr)
+        return nullptr;
+    return &m_LabelShards[index];
+}
+
+void MemoryManager::FlushSmallBlocks(int firstClass)
+{
+    LabelShard* shard = FlushedShard();
+    if (shard == nullptr)
         return;
     for (int smallClass = firstClass; smallClass < kSmallBlockClasses; ++smallClass)
+        FreeSmallBlocks(shard->smallBlocks[smallClass], smallClass, UINT32_MAX);
+}
+
+void MemoryManager::FlushUnusedSmallHeapBlocks()
+{
+    LabelShard* shard = FlushedShard();
+    if (shard == nullptr)
+        return;
+    for (int smallClass = kSmallBlockBucketClasses; smallClass < kSmallBlockClasses; ++smallClass)
     {
-        SmallBlockClass& kept = m_LabelShards[index].smallBlocks[smallClass];
-        while (void* block = kept.head)
-        {
-            const uint64_t* words = static_cast<const uint64_t*>(block);
-            kept.head = reinterpret_cast<void*>(words[0]);
-            SubtractFromOwnedCount(kept.held, words[1]);
-            if (smallClass < kSmallBlockBucketClasses)
-                m_BucketAllocator->DeallocateSmall(block);
-            else
-                m_SmallBlockHeap->Deallocate(block);
-        }
+        SmallBlockClass& kept = shard->smallBlocks[smallClass];
+        FreeSmallBlocks(kept, smallClass, kept.fewestHeld);
     }
+}
+
+void MemoryManager::FreeSmallBlocks(SmallBlockClass& kept, int smallClass, uint32_t count)
+{
+    for (; count != 0 && kept.head != nullptr; --count)
+    {
+        void* block = kept.head;
+        const uint64_t* words = static_cast<const uint64_t*>(block);
+        kept.head = reinterpret_cast<void*>(words[0]);
+        SubtractFromOwnedCount(kept.held, words[1]);
+        if (smallClass < kSmallBlockBucketClasses)
+            m_BucketAllocator->DeallocateSmall(block);
+        else
+            m_SmallBlockHeap->Deallocate(block);
+    }
+    kept.fewestHeld = static_cast<uint32_t>(OwnedCount(kept.held));
 }
 
 void MemoryManager::TakeBackRemoteSmallBlocks(void* chain, DynamicHeapAllocator* heap)

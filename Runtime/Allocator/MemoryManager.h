@@ -86,7 +86,9 @@ public:
     void ThreadInitialize(size_t tempBlockSize = 0);
     // The calling thread ends; on the main thread every allocator is taken out of service.
     void ThreadCleanup();
-    // Once per frame, and twice with cleanup at shutdown.
+    // Once per frame, and twice with cleanup at shutdown: among the rest, the calling thread's
+    // small-block cache gives back the heap blocks that the frame did not need (with cleanup,
+    // every heap block it keeps).
     void FrameMaintenance(bool cleanup);
     // Resizes the calling thread's stack-allocator block.
     void SetTempAllocatorBlockSize(size_t size);
@@ -139,8 +141,8 @@ public:
     // the cache that serve their requests, and frees the rest to the heap: another heap's blocks,
     // large or rooted blocks, sizes outside the heap classes, blocks of a full class. Blocks taken
     // back this way fill a class up to kSmallBlocksTakenBackPerClass, so that a wave of objects
-    // freed on another thread serves the next wave made; frame maintenance gives them back to the
-    // heap with the rest.
+    // freed on another thread serves the next wave made; frame maintenance gives back those that
+    // no request needed, as it does the rest.
     void TakeBackRemoteSmallBlocks(void* chain, DynamicHeapAllocator* heap);
 
     // Whether the blocks the label's allocator serves carry the heap's allocation header, so
@@ -210,8 +212,11 @@ private:
     // requests of that class. Blocks of the bucket allocator take the classes up to its largest
     // bucket, blocks of the default main heap (main thread only) the rest. A class holds blocks
     // whose usable size reaches the class's size; they stay in use for their allocator, whose
-    // figures leave them out (HeldSmallBlocks). Frame maintenance gives the heap blocks back, so
-    // that pools can empty; a thread's cleanup gives back all of its own.
+    // figures leave them out (HeldSmallBlocks). Frame maintenance gives back the heap blocks that
+    // sat unused through the whole frame: as many as the class's fewest since the last
+    // maintenance. A game that makes and destroys objects every frame keeps its blocks; a frame
+    // that takes none of a class's blocks gives them all back, so that pools can empty. A
+    // thread's cleanup gives back all of its own.
     enum
     {
         kSmallBlockMaxSize = 256,
@@ -226,6 +231,9 @@ private:
         // The blocks held in the low 32 bits, the usable bytes of the heap blocks among them in
         // the high ones (bucket classes keep none: their bytes follow from the count).
         std::atomic<uint64_t> held;
+        // The fewest blocks held since the thread's last frame maintenance (only the thread's
+        // requests lower it): that many were not needed through the frame.
+        uint32_t fewestHeld;
     };
     static uint64_t SmallBlockHeld(size_t heldBytes) { return 1 + (static_cast<uint64_t>(heldBytes) << 32); }
     struct alignas(64) LabelShard
@@ -342,6 +350,14 @@ private:
     // Frees the blocks that the calling thread's small-block cache keeps in the classes from
     // firstClass on through their allocators.
     void  FlushSmallBlocks(int firstClass);
+    // Frees, through the heap, as many of each heap class's blocks as the class held unused
+    // since the calling thread's last frame maintenance.
+    void  FlushUnusedSmallHeapBlocks();
+    // Frees up to count of the class's blocks, last kept first, through their allocator; the
+    // class's fewest held is then what it holds.
+    void  FreeSmallBlocks(SmallBlockClass& kept, int smallClass, uint32_t count);
+    // The calling thread's own shard for a flush; null when it has none or no cache keeps blocks.
+    LabelShard* FlushedShard();
     // What the small-block caches keep of the bucket allocator or of the default main heap,
     // summed over the shards; the two as queries of those allocators.
     static BaseAllocator::HeldBlocks HeldSmallBlocks(const MemoryManager& manager, bool bucket);

@@ -96,7 +96,10 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock
     // The class's next block was freed a while ago and may have left the nearest cache: it is
     // fetched for the class's next request while this block is used.
     __builtin_prefetch(kept.head, 1);
-    SubtractFromOwnedCount(kept.held, words[1]);
+    const uint64_t held = OwnedCount(kept.held) - words[1];
+    kept.held.store(held, std::memory_order_relaxed);
+    if (static_cast<uint32_t>(held) < kept.fewestHeld)
+        kept.fewestHeld = static_cast<uint32_t>(held);
     // The header keeps its padding and its null root word; the size word of a bucket block is
     // read by threads popping a stale snapshot of the bucket's shared list.
     uint64_t* sizeWord = words - 2;

@@ -32,6 +32,14 @@ public:
 testing::Environment* const gMemoryEnvironment = testing::AddGlobalTestEnvironment(new MemoryEnvironment);
 
 bool IsAligned(const void* pointer, size_t alignment) { return reinterpret_cast<uintptr_t>(pointer) % alignment == 0; }
+
+// Two frame ends in a row: the second ends a frame that took nothing from the calling thread's
+// heap classes, so it gives back every block they keep.
+void EmptyHeapClasses(MemoryManager& manager)
+{
+    manager.FrameMaintenance(false);
+    manager.FrameMaintenance(false);
+}
 }
 
 TEST(MemoryManager, ServesFromFallbackBeforeStartUpAndFreesItAfter)
@@ -379,7 +387,7 @@ TEST(MemoryManager, OnlyTheMainThreadTakesBackTheMainHeapsSmallBlocks)
     for (const Case& test : cases)
     {
         // The heap classes start empty, so the block comes from the heap's recent pool.
-        manager.FrameMaintenance(false);
+        EmptyHeapClasses(manager);
         void* made = malloc_internal(test.size, 16, kMemAI, 0, __FILE__, __LINE__);
         ASSERT_NE(nullptr, made);
         void* again = nullptr;
@@ -1094,7 +1102,7 @@ TEST(MemoryManager, EveryFormOfGlobalNewCountsItsRequestUnderNewDeleteAndItsDele
     };
     for (const Case& test : cases)
     {
-        manager.FrameMaintenance(false); // the heap classes start empty
+        EmptyHeapClasses(manager); // the heap classes start empty
         const size_t bytes = manager.GetAllocatedMemory(kMemNewDelete);
         const size_t count = manager.GetNumberOfAllocations(kMemNewDelete);
         void* block = make(test);
@@ -1843,4 +1851,180 @@ TEST(MemoryManager, ObjectsFreedOnOneThreadWhileTheMainThreadAllocatesLeaveEvery
         EXPECT_EQ(heapBlocks, heaps->GetMainHeap()->GetNumberOfAllocations()) << name;
         EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemBaseObject)) << name;
     }
+}
+
+TEST(MemoryManager, AFramesEndGivesBackTheHeapClassBlocksThatSatUnusedThroughTheFrameAndKeepsTheRest)
+{
+    // On the main thread, whose classes past the buckets keep main-heap blocks: a class holds
+    // `kept` blocks at a frame's end (two frame ends in a row before, the second after a frame
+    // that took nothing, empty it). The next frame takes `taken` of them (the class serves them,
+    // last freed first), frees `returned` of those again and frees `added` blocks made before.
+    // At that frame's end the class gives back the blocks it held unused through the frame (every
+    // block at a frame's end with cleanup, as at shutdown), and the frame after finds exactly
+    // `keptAfter` of the class's blocks on the short path, which serves nothing else then: the
+    // heap's front cache is empty after a frame's end. The end of a frame that takes nothing from
+    // the class gives back every block. No frame's end moves the label's or the heap's figures.
+    if (!CachesKeepBlocks(kMemAI))
+        GTEST_SKIP() << "the system heap serves every block: no cache keeps one";
+    MemoryManager& manager = GetMemoryManager();
+    DynamicHeapAllocator* heap = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI))->GetMainHeap();
+    struct Case
+    {
+        const char* name;
+        size_t size;
+        size_t kept;
+        size_t taken;
+        size_t returned;
+        size_t added;
+        size_t keptAfter; // worked by hand: what the class holds at the end less what sat unused
+        bool cleanup = false;
+    };
+    const Case cases[] = {
+        {"every block taken and freed again", 200, 48, 48, 48, 0, 48},
+        {"a frame that takes nothing", 200, 48, 0, 0, 0, 0},
+        {"20 of 48 taken and freed again", 144, 48, 20, 20, 0, 20},
+        {"30 of 48 taken, 10 freed again", 256, 48, 30, 10, 0, 10},
+        {"every block taken, more freed", 129, 16, 16, 16, 40, 56},
+        {"10 of 40 taken and freed again, 20 more freed", 240, 40, 10, 10, 20, 30},
+        {"every block taken, none freed again", 176, 32, 32, 0, 0, 0},
+        {"every block taken and freed again, the end with cleanup", 200, 48, 48, 48, 0, 0, true},
+    };
+    const size_t kMost = 64; // what a class keeps of the thread's own frees
+    std::vector<void*> made, taken, served;
+    made.reserve(kMost);
+    taken.reserve(kMost);
+    served.reserve(kMost + 1);
+    auto figures = [&] {
+        return std::array<size_t, 4>{manager.GetAllocatedMemory(kMemAI), manager.GetNumberOfAllocations(kMemAI), heap->GetNumberOfAllocations(),
+                                     heap->GetAllocatedMemorySize()};
+    };
+    for (const Case& test : cases)
+    {
+        made.clear();
+        taken.clear();
+        served.clear();
+        EmptyHeapClasses(manager);
+        ASSERT_EQ(nullptr, TryAllocateShortPath(test.size, 16, PassLabel(kMemAI))) << test.name;
+        const std::array<size_t, 4> before = figures();
+
+        // The first frame: kept + added blocks made, kept of them freed into the class.
+        for (size_t i = 0; i < test.kept + test.added; ++i)
+        {
+            made.push_back(malloc_internal(test.size, 16, kMemAI, 0, __FILE__, __LINE__));
+            ASSERT_NE(nullptr, made.back()) << test.name;
+        }
+        for (size_t i = 0; i < test.kept; ++i)
+            free_alloc_internal(made[i], kMemAI);
+        std::array<size_t, 4> atEnd = figures();
+        manager.FrameMaintenance(false);
+        EXPECT_EQ(atEnd, figures()) << test.name;
+
+        // The next frame.
+        for (size_t i = 0; i < test.taken; ++i)
+        {
+            taken.push_back(malloc_internal(test.size, 16, kMemAI, 0, __FILE__, __LINE__));
+            EXPECT_EQ(made[test.kept - 1 - i], taken.back()) << test.name << ", block " << i;
+            std::memset(taken.back(), 0x5A, test.size);
+        }
+        for (size_t i = 0; i < test.returned; ++i)
+            free_alloc_internal(taken[i], kMemAI);
+        for (size_t i = test.kept; i < made.size(); ++i)
+            free_alloc_internal(made[i], kMemAI);
+        const size_t inUse = test.taken - test.returned;
+        atEnd = figures();
+        EXPECT_EQ(before[0] + inUse * test.size, atEnd[0]) << test.name;
+        EXPECT_EQ(before[1] + inUse, atEnd[1]) << test.name;
+        EXPECT_EQ(before[2] + inUse, atEnd[2]) << test.name;
+        manager.FrameMaintenance(test.cleanup);
+        EXPECT_EQ(atEnd, figures()) << test.name;
+
+        // The frame after: the short path finds the blocks kept, each one of the class's own.
+        while (served.size() <= kMost)
+        {
+            void* block = TryAllocateShortPath(test.size, 16, PassLabel(kMemAI));
+            if (block == nullptr)
+                break;
+            served.push_back(block);
+        }
+        EXPECT_EQ(test.keptAfter, served.size()) << test.name;
+        for (void* block : served)
+        {
+            const bool ofTheClass = std::find(made.begin(), made.end(), block) != made.end();
+            const bool inUseStill = std::find(taken.begin() + static_cast<std::ptrdiff_t>(test.returned), taken.end(), block) != taken.end();
+            EXPECT_TRUE(ofTheClass && !inUseStill) << test.name;
+            std::memset(block, 0x3C, test.size);
+        }
+        EXPECT_EQ(before[1] + inUse + served.size(), manager.GetNumberOfAllocations(kMemAI)) << test.name;
+        for (void* block : served)
+            free_alloc_internal(block, kMemAI);
+        manager.FrameMaintenance(false);
+
+        // A frame that takes nothing from the class: its end gives every block back.
+        atEnd = figures();
+        manager.FrameMaintenance(false);
+        EXPECT_EQ(atEnd, figures()) << test.name;
+        void* after = TryAllocateShortPath(test.size, 16, PassLabel(kMemAI));
+        EXPECT_EQ(nullptr, after) << test.name;
+        if (after != nullptr)
+            free_alloc_internal(after, kMemAI);
+        for (size_t i = test.returned; i < taken.size(); ++i)
+            free_alloc_internal(taken[i], kMemAI);
+        EXPECT_EQ(before, figures()) << test.name;
+    }
+    EmptyHeapClasses(manager);
+}
+
+TEST(MemoryManager, APoolOfBlocksTheClassesKeptIsReleasedAtTheEndOfTheFirstFrameThatTakesNoneOfThem)
+{
+    // The main thread fills a new pool of its heap with blocks of a heap class; another thread
+    // frees them all, and the main thread's next request of the size takes them back into the
+    // class, which serves it. That frame's end keeps the blocks (the frame took from the class),
+    // and the pool with them; the next frame takes none of them, and its end gives them all back
+    // and the heap releases the pool. Every figure is back where it was.
+    if (!CachesKeepBlocks(kMemAI))
+        GTEST_SKIP() << "the system heap serves every block: no cache keeps one";
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    DynamicHeapAllocator* heap = heaps->GetMainHeap();
+    const size_t kSize = 256;
+    const size_t kMostBlocks = 40000; // more than two of the heap's pools hold
+    const size_t kInTheNewPool = 2000;
+    std::vector<void*> blocks;
+    blocks.reserve(kMostBlocks + kInTheNewPool);
+    EmptyHeapClasses(manager);
+    const size_t pools = heap->GetPoolCount();
+    const size_t reserved = heap->GetReservedMemorySize();
+    const size_t heapBlocks = heap->GetNumberOfAllocations();
+    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+    const size_t count = manager.GetNumberOfAllocations(kMemAI);
+    while (heap->GetPoolCount() == pools && blocks.size() < kMostBlocks)
+        blocks.push_back(malloc_internal(kSize, 16, kMemAI, 0, __FILE__, __LINE__));
+    ASSERT_EQ(pools + 1, heap->GetPoolCount());
+    const size_t withNewPool = heap->GetReservedMemorySize();
+    ASSERT_LT(reserved, withNewPool);
+    for (size_t i = 0; i < kInTheNewPool; ++i)
+        blocks.push_back(malloc_internal(kSize, 16, kMemAI, 0, __FILE__, __LINE__));
+    ASSERT_EQ(pools + 1, heap->GetPoolCount());
+    std::thread([&] {
+        for (void* block : blocks)
+            free_alloc_internal(block, kMemAI);
+    }).join();
+    EXPECT_EQ(blocks.size(), heaps->GetDeferredCount());
+    void* request = malloc_internal(kSize, 16, kMemAI, 0, __FILE__, __LINE__);
+    EXPECT_EQ(0u, heaps->GetDeferredCount());
+    EXPECT_NE(blocks.end(), std::find(blocks.begin(), blocks.end(), request));
+    free_alloc_internal(request, kMemAI);
+    EXPECT_EQ(heapBlocks, heap->GetNumberOfAllocations());
+
+    manager.FrameMaintenance(false);
+    EXPECT_EQ(pools + 1, heap->GetPoolCount());
+    EXPECT_EQ(withNewPool, heap->GetReservedMemorySize());
+    EXPECT_EQ(heapBlocks, heap->GetNumberOfAllocations());
+
+    manager.FrameMaintenance(false);
+    EXPECT_EQ(pools, heap->GetPoolCount());
+    EXPECT_EQ(reserved, heap->GetReservedMemorySize());
+    EXPECT_EQ(heapBlocks, heap->GetNumberOfAllocations());
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
 }
