@@ -594,10 +594,8 @@ void AudioSource::ShiftScheduledTimes(int64_t delta)
 
 bool AudioSource::IsPlaying() const
 {
-    const AudioManager* manager = GetAudioManagerPtr();
     if ((m_ScheduledNode.IsInList() || !m_OneShots.empty()) && !m_Paused)
         return true;
-    (void)manager;
     const SoundChannelInstance* channel = m_Channel.operator->();
     if (channel == nullptr)
         return false;

@@ -10,7 +10,17 @@
 namespace
 {
 typedef SoundChannelInstance::ParameterBuffer Buffer;
+
+// A voice's handle stops taking calls once its sound has ended in the mix (on the device's thread,
+// between two updates); the end reaches this instance with the kit's next update. Until then a
+// setting has nothing left to change: it is not an error.
+FMOD_RESULT ReportVoiceResult(FMOD_RESULT result, const char* file, int line, const char* expression)
+{
+    return result == FMOD_ERR_INVALID_HANDLE ? FMOD_OK : ReportFMODResult(result, file, line, expression);
 }
+}
+
+#define CheckVoiceResult(expression) ReportVoiceResult((expression), __FILE__, __LINE__, #expression)
 
 void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel* channel)
 {
@@ -112,7 +122,7 @@ FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* position, c
     if (velocity != nullptr)
         m_Buffer.velocity = *velocity;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->set3DAttributes(position, velocity));
+        return CheckVoiceResult(m_FMODChannel->set3DAttributes(position, velocity));
     m_Buffer.Mark((position != nullptr ? Buffer::kPosition : 0u) | (velocity != nullptr ? Buffer::kVelocity : 0u));
     return FMOD_OK;
 }
@@ -124,7 +134,7 @@ FMOD_RESULT SoundChannelInstance::set3DConeOrientation(FMOD_VECTOR* orientation)
         return FMOD_ERR_INVALID_PARAM;
     m_Buffer.coneOrientation = *orientation;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->set3DConeOrientation(orientation));
+        return CheckVoiceResult(m_FMODChannel->set3DConeOrientation(orientation));
     m_Buffer.Mark(Buffer::kConeOrientation);
     return FMOD_OK;
 }
@@ -143,7 +153,7 @@ FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float level)
     CHANNEL_MAIN_THREAD();
     m_Buffer.dopplerLevel = level;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->set3DDopplerLevel(level));
+        return CheckVoiceResult(m_FMODChannel->set3DDopplerLevel(level));
     m_Buffer.Mark(Buffer::kDoppler);
     return FMOD_OK;
 }
@@ -156,7 +166,7 @@ FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float minDistance, float m
     if (m_FMODChannel != nullptr)
     {
         const float minimum = std::max(minDistance, 0.0f);
-        return CheckFMODResult(m_FMODChannel->set3DMinMaxDistance(minimum, std::max(maxDistance, minimum)));
+        return CheckVoiceResult(m_FMODChannel->set3DMinMaxDistance(minimum, std::max(maxDistance, minimum)));
     }
     m_Buffer.Mark(Buffer::kMinMaxDistance);
     return FMOD_OK;
@@ -167,7 +177,7 @@ FMOD_RESULT SoundChannelInstance::set3DPanLevel(float level)
     CHANNEL_MAIN_THREAD();
     m_Buffer.panLevel = level;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->set3DPanLevel(std::min(1.0f, std::max(0.0f, level))));
+        return CheckVoiceResult(m_FMODChannel->set3DPanLevel(std::min(1.0f, std::max(0.0f, level))));
     m_Buffer.Mark(Buffer::kPanLevel);
     return FMOD_OK;
 }
@@ -177,7 +187,7 @@ FMOD_RESULT SoundChannelInstance::set3DSpread(float spread)
     CHANNEL_MAIN_THREAD();
     m_Buffer.spread = spread;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->set3DSpread(std::min(360.0f, std::max(0.0f, spread))));
+        return CheckVoiceResult(m_FMODChannel->set3DSpread(std::min(360.0f, std::max(0.0f, spread))));
     m_Buffer.Mark(Buffer::kSpread);
     return FMOD_OK;
 }
@@ -187,7 +197,7 @@ FMOD_RESULT SoundChannelInstance::setChannelGroup(FMOD::ChannelGroup* group)
     CHANNEL_MAIN_THREAD();
     m_Buffer.channelGroup = group;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setChannelGroup(group));
+        return CheckVoiceResult(m_FMODChannel->setChannelGroup(group));
     m_Buffer.Mark(Buffer::kChannelGroup);
     return FMOD_OK;
 }
@@ -200,7 +210,7 @@ FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE type, unsigned int hig
     m_Buffer.delayHigh[type] = high;
     m_Buffer.delayLow[type] = low;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setDelay(type, high, low));
+        return CheckVoiceResult(m_FMODChannel->setDelay(type, high, low));
     m_Buffer.Mark((uint32_t(Buffer::kDelayHigh) << type) | (uint32_t(Buffer::kDelayLow) << type));
     return FMOD_OK;
 }
@@ -220,7 +230,7 @@ FMOD_RESULT SoundChannelInstance::setMute(bool mute)
     CHANNEL_MAIN_THREAD();
     m_Buffer.mute = mute;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setMute(mute));
+        return CheckVoiceResult(m_FMODChannel->setMute(mute));
     m_Buffer.Mark(Buffer::kMute);
     return FMOD_OK;
 }
@@ -230,7 +240,7 @@ FMOD_RESULT SoundChannelInstance::setPan(float pan)
     CHANNEL_MAIN_THREAD();
     m_Buffer.pan = pan;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setPan(pan));
+        return CheckVoiceResult(m_FMODChannel->setPan(pan));
     m_Buffer.Mark(Buffer::kPan);
     return FMOD_OK;
 }
@@ -240,7 +250,7 @@ FMOD_RESULT SoundChannelInstance::setPriority(int priority)
     CHANNEL_MAIN_THREAD();
     m_Buffer.priority = priority;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setPriority(priority));
+        return CheckVoiceResult(m_FMODChannel->setPriority(priority));
     m_Buffer.Mark(Buffer::kPriority);
     return FMOD_OK;
 }
@@ -252,7 +262,7 @@ FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELP
         return FMOD_OK;
     m_Buffer.reverb = *properties;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setReverbProperties(properties));
+        return CheckVoiceResult(m_FMODChannel->setReverbProperties(properties));
     m_Buffer.Mark(Buffer::kReverb);
     return FMOD_OK;
 }
@@ -273,7 +283,7 @@ FMOD_RESULT SoundChannelInstance::setCallback(FMOD_CHANNEL_CALLBACK callback)
     CHANNEL_MAIN_THREAD();
     m_Buffer.callback = callback;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setCallback(callback));
+        return CheckVoiceResult(m_FMODChannel->setCallback(callback));
     m_Buffer.Mark(Buffer::kCallback);
     return FMOD_OK;
 }
@@ -331,7 +341,7 @@ FMOD_RESULT SoundChannelInstance::SetLoop(bool loop)
     CHANNEL_MAIN_THREAD();
     m_Buffer.loop = loop;
     if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF));
+        return CheckVoiceResult(m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF));
     m_Buffer.Mark(Buffer::kLoop);
     return FMOD_OK;
 }
@@ -403,21 +413,21 @@ void SoundChannelInstance::UpdateVolume()
 {
     SOUND_MAIN_THREAD_OR_RETURN(__PRETTY_FUNCTION__, );
     if (m_FMODChannel != nullptr)
-        CheckFMODResult(m_FMODChannel->setVolume(GetMixVolume()));
+        CheckVoiceResult(m_FMODChannel->setVolume(GetMixVolume()));
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     SOUND_MAIN_THREAD_OR_RETURN(__PRETTY_FUNCTION__, );
     if (m_FMODChannel != nullptr)
-        CheckFMODResult(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency));
+        CheckVoiceResult(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency));
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
     SOUND_MAIN_THREAD_OR_RETURN(__PRETTY_FUNCTION__, );
     if (m_FMODChannel != nullptr)
-        CheckFMODResult(m_FMODChannel->setPaused(m_Paused || m_SecondPause));
+        CheckVoiceResult(m_FMODChannel->setPaused(m_Paused || m_SecondPause));
 }
 
 void SoundChannelInstance::SetFMODChannel(FMOD::Channel* channel)
