@@ -30,7 +30,16 @@ public class SampleSound : MonoBehaviour
 
     void Update()
     {
-        if (!m_Played || !m_Source.isPlaying || m_Source.time < kMeasureFrom)
+        if (!m_Played)
+            return;
+        // A frame longer than the chime's last 0.7 seconds (a loaded machine) lets it end before a
+        // frame finds it past kMeasureFrom: it plays again, to be heard by a later frame.
+        if (!m_Source.isPlaying)
+        {
+            m_Source.Play();
+            return;
+        }
+        if (m_Source.time < kMeasureFrom)
             return;
         float[] heard = AudioListener.GetOutputData(kSamples, 0);
         double sum = 0;
