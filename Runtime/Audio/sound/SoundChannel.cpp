@@ -13,7 +13,7 @@ typedef SoundChannelInstance::ParameterBuffer Buffer;
 
 // A voice's handle stops taking calls once its sound has ended in the mix (on the device's thread,
 // between two updates); the end reaches this instance with the kit's next update. Until then a
-// setting has nothing left to change: it is not an error.
+// setting has nothing left to change and a reading gives the last value set: it is not an error.
 FMOD_RESULT ReportVoiceResult(FMOD_RESULT result, const char* file, int line, const char* expression)
 {
     return result == FMOD_ERR_INVALID_HANDLE ? FMOD_OK : ReportFMODResult(result, file, line, expression);
@@ -145,7 +145,7 @@ FMOD_RESULT SoundChannelInstance::get3DConeOrientation(FMOD_VECTOR* orientation)
     if (orientation == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *orientation = m_Buffer.coneOrientation;
-    return m_FMODChannel != nullptr ? CheckFMODResult(m_FMODChannel->get3DConeOrientation(orientation)) : FMOD_OK;
+    return m_FMODChannel != nullptr ? CheckVoiceResult(m_FMODChannel->get3DConeOrientation(orientation)) : FMOD_OK;
 }
 
 FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float level)
@@ -272,10 +272,9 @@ FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERT
     CHANNEL_MAIN_THREAD();
     if (properties == nullptr)
         return FMOD_OK;
-    if (m_FMODChannel != nullptr)
-        return CheckFMODResult(m_FMODChannel->getReverbProperties(properties));
+    // The last properties set, which an ended voice's handle no longer gives.
     *properties = m_Buffer.reverb;
-    return FMOD_OK;
+    return m_FMODChannel != nullptr ? CheckVoiceResult(m_FMODChannel->getReverbProperties(properties)) : FMOD_OK;
 }
 
 FMOD_RESULT SoundChannelInstance::setCallback(FMOD_CHANNEL_CALLBACK callback)
