@@ -831,10 +831,7 @@ const uint8_t* ArchiveStorageReader::MapStoredBlock(uint32_t block)
         return nullptr;
     const uint64_t end = m_DataOffset + m_BlockCompressedOffsets[block + 1];
     const uint8_t* mapping = m_Mapping.load(std::memory_order_acquire);
-    uint64_t mappingSize = 0;
-    if (mapping != nullptr)
-        mappingSize = m_MappingSize;
-    else
+    if (mapping == nullptr)
     {
         Mutex::AutoLock lock(m_FileMutex);
         if (m_Accessor == nullptr)
@@ -849,9 +846,8 @@ const uint8_t* ArchiveStorageReader::MapStoredBlock(uint32_t block)
             m_Mapping.store(static_cast<const uint8_t*>(made), std::memory_order_release);
         }
         mapping = m_Mapping.load(std::memory_order_relaxed);
-        mappingSize = m_MappingSize;
     }
-    return end <= mappingSize ? mapping + m_DataOffset + m_BlockCompressedOffsets[block] : nullptr;
+    return mapping != nullptr && end <= m_MappingSize ? mapping + m_DataOffset + m_BlockCompressedOffsets[block] : nullptr;
 }
 
 bool ArchiveStorageReader::HasStoredBytes(uint32_t block)
