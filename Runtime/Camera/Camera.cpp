@@ -190,6 +190,8 @@ void Camera::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((mode & 1) == 0 && IsAddedToManager())
         ReRegister();
+    else if (IsAddedToManager())
+        GetRenderManager().CameraDepthChangedInPlace(*this);
     m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = m_DirtyWorldToCameraMatrix = true;
     if (m_ImplicitAspect)
         ResetAspect();
@@ -824,6 +826,8 @@ void Camera::CopyFrom(const Camera& other)
     m_CullingMask = other.m_CullingMask;
     m_EventMask = other.m_EventMask;
     m_Depth = other.m_Depth;
+    if (IsAddedToManager())
+        GetRenderManager().CameraDepthChangedInPlace(*this);
     m_Velocity = other.m_Velocity;
     m_LastPosition = other.m_LastPosition;
     m_OrthographicSize = other.m_OrthographicSize;

@@ -27,6 +27,15 @@ void RemoveID(RenderManager::CameraList& list, int instanceID)
     list.remove(instanceID);
 }
 
+bool CurrentDepth(int instanceID, float& depth)
+{
+    const Camera* camera = ResolveCamera(instanceID);
+    if (camera == nullptr)
+        return false;
+    depth = camera->GetDepth();
+    return true;
+}
+
 // The profiling section around one camera's step.
 class CameraRenderEvent
 {
@@ -109,19 +118,12 @@ void RenderManager::AddCamera(Camera* camera)
     }
     RemoveID(m_CamerasToAdd, id);
     RemoveID(m_CamerasToRemove, id);
-    RemoveID(m_Cameras, id);
-    RemoveID(m_OffScreenCameras, id);
+    m_Cameras.Remove(id);
+    m_OffScreenCameras.Remove(id);
     if (camera == nullptr)
         return;
-    CameraList& list = camera->GetTargetTexture() != nullptr ? m_OffScreenCameras : m_Cameras;
-    CameraList::iterator position = list.begin();
-    for (; position != list.end(); ++position)
-    {
-        const Camera* listed = ResolveCamera(*position);
-        if (listed != nullptr && listed->GetDepth() > camera->GetDepth())
-            break;
-    }
-    list.insert(position, id);
+    DepthOrderedCameras& list = camera->GetTargetTexture() != nullptr ? m_OffScreenCameras : m_Cameras;
+    list.Insert(id, camera->GetDepth(), CurrentDepth);
 }
 
 void RenderManager::RemoveCamera(Camera* camera)
@@ -133,11 +135,17 @@ void RenderManager::RemoveCamera(Camera* camera)
         m_CamerasToRemove.push_back(id);
     else
     {
-        RemoveID(m_Cameras, id);
-        RemoveID(m_OffScreenCameras, id);
+        m_Cameras.Remove(id);
+        m_OffScreenCameras.Remove(id);
     }
     if (m_CurrentCamera != 0 && m_CurrentCamera == id)
-        m_CurrentCamera = m_Cameras.empty() ? 0 : m_Cameras.front();
+        m_CurrentCamera = m_Cameras.GetList().empty() ? 0 : m_Cameras.GetList().front();
+}
+
+void RenderManager::CameraDepthChangedInPlace(Camera& camera)
+{
+    m_Cameras.DepthChangedInPlace(camera.GetInstanceID(), camera.GetDepth());
+    m_OffScreenCameras.DepthChangedInPlace(camera.GetInstanceID(), camera.GetDepth());
 }
 
 void RenderManager::AddRemoveCamerasDelayed()
@@ -145,7 +153,16 @@ void RenderManager::AddRemoveCamerasDelayed()
     CameraList removals;
     removals.swap(m_CamerasToRemove);
     for (int id : removals)
-        RemoveCamera(ResolveCamera(id));
+    {
+        Camera* camera = ResolveCamera(id);
+        if (camera == nullptr)
+        {
+            // Destroyed while cameras rendered: it stays listed, passed over by every walk.
+            m_Cameras.MarkDead(id);
+            m_OffScreenCameras.MarkDead(id);
+        }
+        RemoveCamera(camera);
+    }
     CameraList additions;
     additions.swap(m_CamerasToAdd);
     for (int id : additions)
@@ -182,7 +199,7 @@ void RenderManager::RenderOffscreenCameras()
 {
     ReleaseQueuedCommandBuffers();
     m_InsideRenderOrCull = true;
-    for (int id : m_OffScreenCameras)
+    for (int id : m_OffScreenCameras.GetList())
     {
         CameraRenderEvent event;
         RenderOneCamera(ResolveCamera(id));
@@ -195,7 +212,7 @@ void RenderManager::RenderOffscreenCameras()
 void RenderManager::RenderCameras(int displayIndex)
 {
     m_InsideRenderOrCull = true;
-    for (int id : m_Cameras)
+    for (int id : m_Cameras.GetList())
     {
         Camera* camera = ResolveCamera(id);
         if (camera == nullptr)
@@ -210,13 +227,15 @@ void RenderManager::RenderCameras(int displayIndex)
 
 void RenderManager::AddCameraRenderable(Renderable* renderable, int queue)
 {
-    m_Renderables.emplace(queue, renderable);
+    m_RenderableEntries.emplace(renderable, m_Renderables.emplace(queue, renderable));
 }
 
 void RenderManager::RemoveCameraRenderable(Renderable* renderable)
 {
-    for (Renderables::iterator it = m_Renderables.begin(); it != m_Renderables.end();)
-        it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+    const std::pair<RenderableEntries::iterator, RenderableEntries::iterator> entries = m_RenderableEntries.equal_range(renderable);
+    for (RenderableEntries::iterator it = entries.first; it != entries.second; ++it)
+        m_Renderables.erase(it->second);
+    m_RenderableEntries.erase(entries.first, entries.second);
 }
 
 void RenderManager::InvokeOnRenderObjectCallbacks()
@@ -239,7 +258,7 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
 
 void RenderManager::WindowSizeHasChanged()
 {
-    for (int id : m_Cameras)
+    for (int id : m_Cameras.GetList())
     {
         if (Camera* camera = ResolveCamera(id))
             camera->WindowSizeHasChanged();
@@ -249,8 +268,8 @@ void RenderManager::WindowSizeHasChanged()
 void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, Texture* texture)
 {
     // Copies: a camera that falls back to the screen moves between the lists.
-    const CameraList offscreen = m_OffScreenCameras;
-    const CameraList onscreen = m_Cameras;
+    const CameraList offscreen = m_OffScreenCameras.GetList();
+    const CameraList onscreen = m_Cameras.GetList();
     for (const CameraList* list : {&offscreen, &onscreen})
     {
         for (int id : *list)

@@ -5,10 +5,12 @@
 // the screen. Cameras join while enabled and active; additions and removals asked for while
 // cameras render are queued and applied when that rendering ends. Main thread only.
 
+#include "Runtime/Camera/DepthOrderedCameras.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <list>
 #include <map>
+#include <unordered_map>
 
 class Camera;
 class Texture;
@@ -25,12 +27,13 @@ public:
 class RenderManager
 {
 public:
-    typedef std::list<int> CameraList;                  // camera instance IDs, ascending by depth
+    typedef DepthOrderedCameras::CameraList CameraList; // camera instance IDs, ascending by depth
     typedef std::multimap<int, Renderable*> Renderables;
 
     void AddCamera(Camera* camera);                     // by depth; equal depths keep their joining order
     void RemoveCamera(Camera* camera);
     void AddRemoveCamerasDelayed();                     // the queued removals, then the queued additions
+    void CameraDepthChangedInPlace(Camera& camera);     // a listed camera's depth set without joining again
 
     void RenderOffscreenCameras();                      // every camera with a target texture
     void RenderCameras(int displayIndex);               // the on-screen cameras of that display
@@ -38,8 +41,8 @@ public:
     Camera* GetCurrentCamera() const;                   // null when there is none
     void SetCurrentCamera(Camera* camera);
 
-    const CameraList& GetOnscreenCameras() const        { return m_Cameras; }
-    const CameraList& GetOffscreenCameras() const       { return m_OffScreenCameras; }
+    const CameraList& GetOnscreenCameras() const        { return m_Cameras.GetList(); }
+    const CameraList& GetOffscreenCameras() const       { return m_OffScreenCameras.GetList(); }
     bool IsInsideRenderOrCull() const                   { return m_InsideRenderOrCull; }
 
     void AddCameraRenderable(Renderable* renderable, int queue);    // equal queues keep insertion order
@@ -56,13 +59,16 @@ public:
 private:
     void RenderOneCamera(Camera* camera);
 
+    typedef std::unordered_multimap<Renderable*, Renderables::iterator> RenderableEntries;
+
     int        m_CurrentCamera = 0;
-    CameraList m_Cameras;
-    CameraList m_OffScreenCameras;
+    DepthOrderedCameras m_Cameras;
+    DepthOrderedCameras m_OffScreenCameras;
     CameraList m_CamerasToAdd;
     CameraList m_CamerasToRemove;
     bool       m_InsideRenderOrCull = false;
     Renderables m_Renderables;
+    RenderableEntries m_RenderableEntries;  // each renderable's entries in m_Renderables
 };
 
 RenderManager& GetRenderManager();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -170,5 +172,61 @@ TEST_F(RenderManagerTest, ACameraThatIsRenderingRefusesToRenderAgain)
     EXPECT_EQ(LogType_Warning, s_Console[0].type);
     EXPECT_FALSE(camera.IsCurrentlyRendering());
     EXPECT_EQ(1u, device.CallsNamed("Clear").size());   // the refused render drew nothing
+}
+}
+
+namespace
+{
+class QueuedTestRenderable : public Renderable
+{
+public:
+    void RenderRenderable(Camera&, const CullResults&) override {}
+};
+
+// Camera renderables taken out among many, in several orders: what stays, and in which order
+// (by queue, equal queues in joining order), worked by hand.
+TEST(RenderManagerRenderablesTest, TakingRenderablesOutLeavesTheOthersInQueueThenJoiningOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<char, int>> steps;    // 'a'..'e' joins at the queue; upper case leaves
+        std::vector<std::pair<int, char>> expected;
+    };
+    // a@2000 b@1000 c@2000 d@3000 e@2000, and a again at 4000: b a c e d a
+    const std::vector<std::pair<char, int>> joins = {{'a', 2000}, {'b', 1000}, {'c', 2000}, {'d', 3000}, {'e', 2000}, {'a', 4000}};
+    auto with = [&joins](std::vector<std::pair<char, int>> more) {
+        std::vector<std::pair<char, int>> steps = joins;
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    };
+    const Case cases[] = {
+        {"joined", joins, {{1000, 'b'}, {2000, 'a'}, {2000, 'c'}, {2000, 'e'}, {3000, 'd'}, {4000, 'a'}}},
+        {"first out", with({{'B', 0}}), {{2000, 'a'}, {2000, 'c'}, {2000, 'e'}, {3000, 'd'}, {4000, 'a'}}},
+        {"middle out", with({{'C', 0}}), {{1000, 'b'}, {2000, 'a'}, {2000, 'e'}, {3000, 'd'}, {4000, 'a'}}},
+        {"every entry out", with({{'A', 0}}), {{1000, 'b'}, {2000, 'c'}, {2000, 'e'}, {3000, 'd'}}},
+        {"last out", with({{'D', 0}}), {{1000, 'b'}, {2000, 'a'}, {2000, 'c'}, {2000, 'e'}, {4000, 'a'}}},
+        {"out twice", with({{'C', 0}, {'C', 0}}), {{1000, 'b'}, {2000, 'a'}, {2000, 'e'}, {3000, 'd'}, {4000, 'a'}}},
+        {"back in behind its equals", with({{'C', 0}, {'c', 2000}}), {{1000, 'b'}, {2000, 'a'}, {2000, 'e'}, {2000, 'c'}, {3000, 'd'}, {4000, 'a'}}},
+        {"out, in, out", with({{'E', 0}, {'e', 1000}, {'E', 0}, {'d', 1000}}),
+         {{1000, 'b'}, {1000, 'd'}, {2000, 'a'}, {2000, 'c'}, {3000, 'd'}, {4000, 'a'}}},
+        {"all out", with({{'A', 0}, {'B', 0}, {'C', 0}, {'D', 0}, {'E', 0}}), {}},
+    };
+    QueuedTestRenderable renderables[5];
+    for (const Case& c : cases)
+    {
+        RenderManager manager;
+        for (const std::pair<char, int>& step : c.steps)
+        {
+            if (step.first >= 'a')
+                manager.AddCameraRenderable(&renderables[step.first - 'a'], step.second);
+            else
+                manager.RemoveCameraRenderable(&renderables[step.first - 'A']);
+        }
+        std::vector<std::pair<int, char>> listed;
+        for (const std::pair<const int, Renderable*>& entry : manager.GetRenderables())
+            listed.emplace_back(entry.first, char('a' + (static_cast<QueuedTestRenderable*>(entry.second) - renderables)));
+        EXPECT_EQ(c.expected, listed) << c.name;
+    }
 }
 }
