@@ -112,28 +112,56 @@ void WriteHaloGeometry(StripVertex* out, const Vector3f& c, float s, ColorRGBA32
 int HaloManager::AddHalo()
 {
     const int handle = m_Records.empty() ? 1 : m_Records.back().handle + 1;
-    m_Records.push_back(Record{Vector3f::zero, Vector3f::zero, ColorRGBA32(0, 0, 0, 255), 1.0f, handle, 1u});
+    m_Records.push_back(Record{Vector3f::zero, Vector3f::zero, ColorRGBA32(0, 0, 0, 255), 1.0f, handle, 1u, false});
     return handle;
+}
+
+HaloManager::Record* HaloManager::Find(int handle)
+{
+    const std::vector<Record>::iterator found =
+        std::lower_bound(m_Records.begin(), m_Records.end(), handle, [](const Record& r, int h) { return r.handle < h; });
+    return found != m_Records.end() && found->handle == handle && !found->deleted ? &*found : nullptr;
 }
 
 void HaloManager::UpdateHalo(int handle, const Vector3f& position, ColorRGBA32 color, float size, uint32_t layerBit)
 {
-    for (Record& record : m_Records)
-    {
-        if (record.handle != handle)
-            continue;
-        record.position = position;
-        record.color = color;
-        record.size = size;
-        record.layerBit = layerBit;
+    Record* record = Find(handle);
+    if (record == nullptr)
         return;
-    }
+    record->position = position;
+    record->color = color;
+    record->size = size;
+    record->layerBit = layerBit;
 }
 
 void HaloManager::DeleteHalo(int handle)
 {
-    m_Records.erase(std::remove_if(m_Records.begin(), m_Records.end(), [handle](const Record& r) { return r.handle == handle; }),
-                    m_Records.end());
+    Record* record = Find(handle);
+    if (record == nullptr)
+        return;
+    record->deleted = true;
+    ++m_Deleted;
+    while (!m_Records.empty() && m_Records.back().deleted)
+    {
+        m_Records.pop_back();
+        --m_Deleted;
+    }
+    if (m_Deleted * 2 > m_Records.size())
+        SweepDeleted();
+}
+
+void HaloManager::SweepDeleted() const
+{
+    if (m_Deleted == 0)
+        return;
+    m_Records.erase(std::remove_if(m_Records.begin(), m_Records.end(), [](const Record& r) { return r.deleted; }), m_Records.end());
+    m_Deleted = 0;
+}
+
+const std::vector<HaloManager::Record>& HaloManager::GetRecords() const
+{
+    SweepDeleted();
+    return m_Records;
 }
 
 int HaloManager::BuildGeometry(const Matrix4x4f& worldToCamera, uint32_t cullingMask, DynamicVBOChunkHandle& chunk)
@@ -143,6 +171,7 @@ int HaloManager::BuildGeometry(const Matrix4x4f& worldToCamera, uint32_t culling
     std::vector<GeometryJobInstruction> instructions;
     HaloJob* job = nullptr;
     int visible = 0;
+    SweepDeleted();
     for (Record& record : m_Records)
     {
         record.viewPosition = worldToCamera.MultiplyPoint3(record.position);

@@ -44,13 +44,14 @@ public:
         float       size;
         int32_t     handle;
         uint32_t    layerBit;
+        bool        deleted;            // left in place until the deleted records are swept out
     };
 
     // one more than the last record's handle (1 when empty); position zero, opaque black, size 1, layer bit 1
     int  AddHalo();
     void UpdateHalo(int handle, const Vector3f& position, ColorRGBA32 color, float size, uint32_t layerBit);  // unknown handles change nothing
     void DeleteHalo(int handle);        // keeps the order of the others
-    const std::vector<Record>& GetRecords() const { return m_Records; }
+    const std::vector<Record>& GetRecords() const;  // the live records, ascending by handle
 
     // Writes the strip of the halos the camera sees (in front of it by more than their size, on a
     // layer of the mask) in jobs of 64 into one chunk; returns its vertex count, 0 for none.
@@ -66,7 +67,13 @@ public:
     Tolva::Material* GetHaloMaterial();
 
 private:
-    std::vector<Record> m_Records;
+    Record* Find(int handle);           // the live record of the handle; null for none
+    void SweepDeleted() const;
+
+    // Ascending by handle; deleted records wait in place (never last) until they are as many as
+    // the live ones or the records are read.
+    mutable std::vector<Record> m_Records;
+    mutable size_t m_Deleted = 0;
     Tolva::Material* m_Material = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -92,6 +93,56 @@ TEST(HaloManagerRecords, HandlesFollowTheLastRecord)
     EXPECT_EQ(7.0f, manager.GetRecords()[0].size);
     EXPECT_EQ(1.0f, manager.GetRecords()[2].size);
     EXPECT_EQ(ColorRGBA32(0, 0, 0, 255), manager.GetRecords()[2].color);
+}
+
+// Halos deleted among eight in several orders: the records left, in handle order, each still
+// found by its handle, and the handle the next halo gets (one more than the last record's).
+TEST(HaloManagerRecords, DeletingAmongManyKeepsTheOthersInOrderAndFindable)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> deletes;       // a 0 adds a halo instead
+        std::vector<int> left;
+        int next;
+    };
+    const Case cases[] = {
+        {"first", {1}, {2, 3, 4, 5, 6, 7, 8}, 9},
+        {"middle", {4}, {1, 2, 3, 5, 6, 7, 8}, 9},
+        {"last", {8}, {1, 2, 3, 4, 5, 6, 7}, 8},
+        {"twice", {4, 4}, {1, 2, 3, 5, 6, 7, 8}, 9},
+        {"the tail, out of order", {6, 8, 7}, {1, 2, 3, 4, 5}, 6},
+        {"most of them, from the front", {1, 2, 3, 4, 5}, {6, 7, 8}, 9},
+        {"every other, from the back", {7, 5, 3, 1, 2}, {4, 6, 8}, 9},
+        {"the last again after a re-add", {8, 0, 3, 8, 0}, {1, 2, 4, 5, 6, 7, 8}, 9},
+        {"all, then one added", {2, 4, 6, 8, 1, 3, 5, 7, 0}, {1}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        HaloManager manager;
+        for (int i = 0; i < 8; ++i)
+            manager.AddHalo();
+        for (int handle : c.deletes)
+        {
+            if (handle == 0)
+                manager.AddHalo();
+            else
+                manager.DeleteHalo(handle);
+            manager.UpdateHalo(3, Vector3f(0, 0, 0), ColorRGBA32(0, 0, 0, 255), 99.0f, 1);   // 99 only while 3 is live
+            manager.UpdateHalo(3, Vector3f(0, 0, 0), ColorRGBA32(0, 0, 0, 255), 1.0f, 1);
+        }
+        for (int handle = 1; handle <= 9; ++handle)
+            manager.UpdateHalo(handle, Vector3f(float(handle), 0, 0), ColorRGBA32(0, 0, 0, 255), float(handle), 1);
+        std::vector<int> left;
+        for (const HaloManager::Record& record : manager.GetRecords())
+        {
+            left.push_back(record.handle);
+            EXPECT_EQ(float(record.handle), record.size) << c.name << " " << record.handle;
+            EXPECT_EQ(Vector3f(float(record.handle), 0, 0), record.position) << c.name;
+        }
+        EXPECT_EQ(c.left, left) << c.name;
+        EXPECT_EQ(c.next, manager.AddHalo()) << c.name;
+    }
 }
 
 class HaloDrawTest : public testing::TestWithParam<unsigned>
