@@ -103,9 +103,9 @@ void NetworkManager::MainThreadCleanup()
     m_Tester.reset();
     m_Players.clear();
     m_RPCBuffer.clear();
-    m_AllViews.clear();
-    m_SyncedViews.clear();
-    m_NonSyncedViews.clear();
+    m_AllViews.Clear();
+    m_SyncedViews.Clear();
+    m_NonSyncedViews.Clear();
     Super::MainThreadCleanup();
 }
 

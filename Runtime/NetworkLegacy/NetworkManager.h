@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/NetworkLegacy/NetworkViewID.h"
+#include "Runtime/NetworkLegacy/NetworkViewList.h"
 #include "Runtime/NetworkLegacy/ViewIDAllocator.h"
 #include "Runtime/Serialize/TolvaGUIDTransfer.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
@@ -334,9 +335,9 @@ private:
     int m_MaxConnections = 0;
     int m_DebugLevel = 0;
     std::vector<bool> m_ScopeSlots;
-    std::vector<NetworkView*> m_AllViews;
-    std::vector<NetworkView*> m_SyncedViews;
-    std::vector<NetworkView*> m_NonSyncedViews;
+    NetworkViewList m_AllViews;
+    NetworkViewList m_SyncedViews;
+    NetworkViewList m_NonSyncedViews;
     uint32_t m_LevelPrefix = 0;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, TolvaGUID> m_PrefabToAsset;   // by the prefab's instance ID

@@ -18,11 +18,6 @@ std::vector<std::pair<std::string, ScriptRPCHandler>>& ScriptRPCs()
     static std::vector<std::pair<std::string, ScriptRPCHandler>> calls;
     return calls;
 }
-
-void Unlink(std::vector<NetworkView*>& views, NetworkView& view)
-{
-    views.erase(std::remove(views.begin(), views.end(), &view), views.end());
-}
 }
 
 void NetworkManager::RegisterScriptRPC(const char* name, ScriptRPCHandler handler)
@@ -44,26 +39,25 @@ void NetworkManager::RegisterScriptRPCs()
 
 void NetworkManager::AddToAllViews(NetworkView& view)
 {
-    if (std::find(m_AllViews.begin(), m_AllViews.end(), &view) == m_AllViews.end())
-        m_AllViews.push_back(&view);
+    m_AllViews.PushBack(&view);
 }
 
 void NetworkManager::AddEnabledView(NetworkView& view, bool synchronized)
 {
     RemoveEnabledView(view);
-    (synchronized ? m_SyncedViews : m_NonSyncedViews).push_back(&view);
+    (synchronized ? m_SyncedViews : m_NonSyncedViews).PushBack(&view);
 }
 
 void NetworkManager::RemoveEnabledView(NetworkView& view)
 {
-    Unlink(m_SyncedViews, view);
-    Unlink(m_NonSyncedViews, view);
+    m_SyncedViews.Remove(&view);
+    m_NonSyncedViews.Remove(&view);
 }
 
 void NetworkManager::RemoveView(NetworkView& view)
 {
     RemoveEnabledView(view);
-    Unlink(m_AllViews, view);
+    m_AllViews.Remove(&view);
 }
 
 NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id) const
@@ -91,7 +85,7 @@ void NetworkManager::SendViewStates()
         return;
     const RakNet::SystemAddress own = GetOwnInternalAddress();
     // A view's send may destroy views through its scripts: the list is copied first.
-    const std::vector<NetworkView*> views = m_SyncedViews;
+    const std::vector<NetworkView*> views(m_SyncedViews.begin(), m_SyncedViews.end());
     for (NetworkView* view : views)
     {
         if (!IsSendingGroupEnabled(int(view->GetGroup())))
