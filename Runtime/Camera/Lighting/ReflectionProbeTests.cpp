@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -437,4 +439,51 @@ TEST_F(ReflectionProbeUpdateTest, WithoutAnInstalledClockRenderIDsAreTheTimeMana
     EXPECT_EQ(3, probe.GetLastQueuedFrame());
     SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
     DestroySingleObject(time);
+}
+
+// Probes taken out of a list of five in several orders: the last probe fills each hole, and a
+// probe that moved is found at its new place. Worked by hand from the swap-removal.
+TEST_F(ReflectionProbeTest, RemovalAmongManyMovesTheLastProbeIntoTheHole)
+{
+    struct Case
+    {
+        const char* name;
+        std::string steps;          // a..e listed, A..E taken out
+        std::string left;
+    };
+    const Case cases[] = {
+        {"listed", "abcde", "abcde"},
+        {"first out", "abcdeA", "ebcd"},
+        {"middle out", "abcdeC", "abed"},
+        {"last out", "abcdeE", "abcd"},
+        {"out twice", "abcdeCC", "abed"},
+        {"out and back", "abcdeCc", "abedc"},
+        {"the one moved in goes next", "abcdeAE", "dbc"},
+        {"first out twice in a row", "abcdeAB", "edc"},
+        {"listed twice lists once", "abcdeb", "abcde"},
+        {"all out", "abcdeEDCBA", ""},
+    };
+    ReflectionProbe* probes[5];
+    for (ReflectionProbe*& probe : probes)
+    {
+        probe = Produce<ReflectionProbe>();
+        probe->Reset();
+    }
+    for (const Case& c : cases)
+    {
+        ReflectionProbes manager;
+        for (char step : c.steps)
+        {
+            if (step >= 'a')
+                manager.AddProbe(*probes[step - 'a']);
+            else
+                manager.RemoveProbe(*probes[step - 'A']);
+        }
+        std::string left;
+        for (const ReflectionProbe* listed : manager.GetProbes())
+            left += char('a' + (std::find(probes, probes + 5, listed) - probes));
+        EXPECT_EQ(c.left, left) << c.name;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(c.left.find(char('a' + i)) != std::string::npos, manager.IsRegistered(*probes[i])) << c.name << " " << i;
+    }
 }

@@ -63,16 +63,23 @@ ReflectionProbes::~ReflectionProbes()
 
 void ReflectionProbes::AddProbe(ReflectionProbe& probe)
 {
-    m_Probes.push_back(&probe);
+    if (m_ProbeIndices.emplace(&probe, m_Probes.size()).second)
+        m_Probes.push_back(&probe);
 }
 
 void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
 {
     probe.SetSampleIndex(-1);
-    std::vector<ReflectionProbe*>::iterator it = std::find(m_Probes.begin(), m_Probes.end(), &probe);
-    if (it != m_Probes.end())
+    const std::unordered_map<const ReflectionProbe*, size_t>::iterator found = m_ProbeIndices.find(&probe);
+    if (found != m_ProbeIndices.end())
     {
-        *it = m_Probes.back();
+        const size_t index = found->second;
+        m_ProbeIndices.erase(found);
+        if (index + 1 != m_Probes.size())
+        {
+            m_Probes[index] = m_Probes.back();
+            m_ProbeIndices[m_Probes[index]] = index;
+        }
         m_Probes.pop_back();
     }
     const auto ofProbe = [&probe](const ProbeUpdateRequest& request) { return request.probe == &probe; };
@@ -82,7 +89,7 @@ void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
 
 bool ReflectionProbes::IsRegistered(const ReflectionProbe& probe) const
 {
-    return std::find(m_Probes.begin(), m_Probes.end(), &probe) != m_Probes.end();
+    return m_ProbeIndices.count(&probe) != 0;
 }
 
 void ReflectionProbes::SetDefaultReflection(Texture* cubemap, float intensity)

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 class Camera;
@@ -91,7 +92,7 @@ public:
     ReflectionProbes& operator=(const ReflectionProbes&) = delete;
 
     // Listing. Removal takes the probe's requests with it; the last probe fills its place.
-    void AddProbe(ReflectionProbe& probe);
+    void AddProbe(ReflectionProbe& probe);              // a listed probe is not listed again
     void RemoveProbe(ReflectionProbe& probe);
     bool IsRegistered(const ReflectionProbe& probe) const;
     const std::vector<ReflectionProbe*>& GetProbes() const  { return m_Probes; }
@@ -168,6 +169,7 @@ private:
     float m_DefaultIntensity = 1.0f;
     PPtr<Camera> m_Camera;
     std::vector<ReflectionProbe*> m_Probes;
+    std::unordered_map<const ReflectionProbe*, size_t> m_ProbeIndices;   // each listed probe's place in m_Probes
     std::vector<ProbeRenderTarget*> m_RenderTargets;
     std::vector<ProbeUpdateRequest> m_Immediate;
     std::deque<ProbeUpdateRequest> m_Queue;
