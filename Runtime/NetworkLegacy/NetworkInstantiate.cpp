@@ -332,7 +332,7 @@ void NetworkManager::DestroyPlayerObjects(int playerIndex)
     NetLog(this, "Destroying objects belonging to player %d", playerIndex);
     // Destroying a view takes it out of the lists: they are walked over copies.
     std::vector<NetworkViewID> owned;
-    for (const NetworkViewList* list : {&m_SyncedViews, &m_NonSyncedViews})
+    for (const JoinOrderedSet<NetworkView>* list : {&m_SyncedViews, &m_NonSyncedViews})
     {
         for (const NetworkView* view : *list)
         {

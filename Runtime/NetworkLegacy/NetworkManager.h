@@ -12,10 +12,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/NetworkLegacy/NetworkViewID.h"
-#include "Runtime/NetworkLegacy/NetworkViewList.h"
 #include "Runtime/NetworkLegacy/ViewIDAllocator.h"
 #include "Runtime/Serialize/TolvaGUIDTransfer.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
+#include "Runtime/Utilities/JoinOrderedSet.h"
 #include "Runtime/Utilities/TolvaGUID.h"
 
 #include <array>
@@ -335,9 +335,9 @@ private:
     int m_MaxConnections = 0;
     int m_DebugLevel = 0;
     std::vector<bool> m_ScopeSlots;
-    NetworkViewList m_AllViews;
-    NetworkViewList m_SyncedViews;
-    NetworkViewList m_NonSyncedViews;
+    JoinOrderedSet<NetworkView> m_AllViews;
+    JoinOrderedSet<NetworkView> m_SyncedViews;
+    JoinOrderedSet<NetworkView> m_NonSyncedViews;
     uint32_t m_LevelPrefix = 0;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, TolvaGUID> m_PrefabToAsset;   // by the prefab's instance ID

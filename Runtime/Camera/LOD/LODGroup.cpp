@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/RendererSceneHooks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Utilities/JoinOrderedSet.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -29,9 +30,9 @@ std::unordered_map<int, LODGroup*>& Claims()
     return claims;
 }
 
-std::vector<LODGroup*>& RegisteredGroups()
+JoinOrderedSet<LODGroup>& RegisteredGroups()
 {
-    static std::vector<LODGroup*> groups;
+    static JoinOrderedSet<LODGroup> groups;
     return groups;
 }
 
@@ -190,7 +191,7 @@ void LODGroup::WriteRendererEntry(const CachedRenderer& cached, bool release) co
 void LODGroup::Register()
 {
     m_LODGroupIndex = m_Enabled ? GetLODGroupManager().AddLODGroup(this, Describe(), GetWorldReferencePoint(), GetWorldSpaceSize()) : 0;
-    RegisteredGroups().push_back(this);
+    RegisteredGroups().PushBack(this);
     ClaimRenderers();
 }
 
@@ -245,8 +246,7 @@ void LODGroup::Unregister()
     m_CachedRenderers.clear();
     if (m_LODGroupIndex >= 1)
         GetLODGroupManager().RemoveLODGroup(m_LODGroupIndex);
-    std::vector<LODGroup*>& groups = RegisteredGroups();
-    groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+    RegisteredGroups().Remove(this);
     m_LODGroupIndex = -1;
 }
 

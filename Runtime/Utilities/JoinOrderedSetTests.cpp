@@ -1,4 +1,4 @@
-#include "Runtime/NetworkLegacy/NetworkViewList.h"
+#include "Runtime/Utilities/JoinOrderedSet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace
 {
-// Views joining and leaving among many in several orders: the views left, in joining order, and
-// each one's membership, worked by hand. The list holds the views' addresses only.
-TEST(NetworkViewListTest, LeavingAmongManyKeepsTheOthersInJoiningOrder)
+// Members joining and leaving among many in several orders: the members left, in joining order,
+// and each one's membership, worked by hand.
+TEST(JoinOrderedSetTest, LeavingAmongManyKeepsTheOthersInJoiningOrder)
 {
     struct Case
     {
@@ -30,32 +30,32 @@ TEST(NetworkViewListTest, LeavingAmongManyKeepsTheOthersInJoiningOrder)
         {"never joined", "abF", "ab"},
     };
     char storage[6];
-    const auto view = [&storage](char name) { return reinterpret_cast<NetworkView*>(&storage[name - (name >= 'a' ? 'a' : 'A')]); };
+    const auto member = [&storage](char name) { return &storage[name - (name >= 'a' ? 'a' : 'A')]; };
     for (const Case& c : cases)
     {
-        NetworkViewList list;
+        JoinOrderedSet<char> list;
         for (char step : c.steps)
         {
             if (step >= 'a')
-                list.PushBack(view(step));
+                list.PushBack(member(step));
             else
-                list.Remove(view(step));
+                list.Remove(member(step));
         }
         std::string left;
-        for (NetworkView* listed : list)
-            left += char('a' + (reinterpret_cast<char*>(listed) - storage));
+        for (char* listed : list)
+            left += char('a' + (listed - storage));
         EXPECT_EQ(c.left, left) << c.name;
         EXPECT_EQ(c.left.size(), list.size()) << c.name;
         for (char name = 'a'; name <= 'f'; ++name)
-            EXPECT_EQ(c.left.find(name) != std::string::npos, list.Contains(view(name))) << c.name << " " << name;
+            EXPECT_EQ(c.left.find(name) != std::string::npos, list.Contains(member(name))) << c.name << " " << name;
     }
 }
 
-TEST(NetworkViewListTest, AddingAndRemovingReportWhetherTheListChanged)
+TEST(JoinOrderedSetTest, AddingAndRemovingReportWhetherTheSetChanged)
 {
     char storage[2];
-    NetworkView* a = reinterpret_cast<NetworkView*>(&storage[0]);
-    NetworkViewList list;
+    char* a = &storage[0];
+    JoinOrderedSet<char> list;
     EXPECT_TRUE(list.PushBack(a));
     EXPECT_FALSE(list.PushBack(a));
     EXPECT_TRUE(list.Remove(a));
