@@ -155,8 +155,12 @@ void WriteFlareElementQuad(const FlareElement& element, int textureLayout, const
 int FlareManager::AddFlare()
 {
     const Record fresh{ColorRGBAf(0, 0, 0, 0), Vector3f::zero, 0, ~0u, ~0u, 0.0f, 3.0f, false, true};
-    for (size_t i = 0; i < m_Records.size(); ++i)
+    // The lowest unused record: freed indices wait in a min-heap; one used again since (an update
+    // through a stale handle) or listed twice is dropped when it comes up.
+    while (!m_FreeRecords.empty())
     {
+        const size_t i = m_FreeRecords.top();
+        m_FreeRecords.pop();
         if (m_Records[i].used)
             continue;
         m_Records[i] = fresh;
@@ -181,8 +185,11 @@ void FlareManager::UpdateFlare(int handle, Flare* flare, const Vector3f& positio
 
 void FlareManager::DeleteFlare(int handle)
 {
-    if (handle >= 0 && handle < static_cast<int>(m_Records.size()))
+    if (handle >= 0 && handle < static_cast<int>(m_Records.size()) && m_Records[handle].used)
+    {
         m_Records[handle].used = false;
+        m_FreeRecords.push(size_t(handle));
+    }
 }
 
 void FlareManager::AddCamera(Camera& camera)

@@ -10,7 +10,9 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <queue>
 #include <vector>
 
 class Camera;
@@ -74,6 +76,7 @@ public:
 
 private:
     std::vector<Record> m_Records;
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> m_FreeRecords;  // holds every unused record's index
     std::map<const Camera*, std::vector<float>> m_Visibility;
     Tolva::Material* m_Material = nullptr;
 };

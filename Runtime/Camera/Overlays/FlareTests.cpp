@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 struct CellCase
@@ -219,6 +222,45 @@ TEST_F(FlareManagerTest, FreedRecordsAreReusedAndANewCameraStartsFromZero)
     EXPECT_FLOAT_EQ(1.0f, Visibility(first, b));
     Camera& second = FlareCamera();
     EXPECT_FLOAT_EQ(0.0f, Visibility(second, b));
+}
+
+// Records freed among many in several orders: each new flare takes the lowest unused record, a
+// freed record that an update (through a stale handle) used again is not handed out, worked by hand.
+TEST(FlareRecords, ANewFlareTakesTheLowestUnusedRecord)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<char, int>> steps;    // 'a' adds, 'd' deletes, 'u' updates the record
+        std::vector<int> added;                     // the handles the adds after the first five return
+    };
+    const Case cases[] = {
+        {"two freed, then more", {{'d', 1}, {'d', 3}, {'a', 0}, {'a', 0}, {'a', 0}}, {1, 3, 5}},
+        {"freed high first", {{'d', 3}, {'d', 1}, {'a', 0}, {'a', 0}}, {1, 3}},
+        {"the last freed", {{'d', 4}, {'a', 0}, {'a', 0}}, {4, 5}},
+        {"freed twice", {{'d', 1}, {'d', 1}, {'a', 0}, {'a', 0}}, {1, 5}},
+        {"freed, updated, freed again", {{'d', 2}, {'u', 2}, {'a', 0}, {'d', 2}, {'a', 0}, {'a', 0}}, {5, 2, 6}},
+        {"all freed", {{'d', 0}, {'d', 4}, {'d', 2}, {'d', 1}, {'d', 3}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}},
+         {0, 1, 2, 3, 4, 5}},
+        {"reused then freed", {{'d', 0}, {'a', 0}, {'d', 0}, {'d', 3}, {'a', 0}, {'a', 0}}, {0, 0, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        FlareManager manager;
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(i, manager.AddFlare());
+        std::vector<int> added;
+        for (const std::pair<char, int>& step : c.steps)
+        {
+            if (step.first == 'a')
+                added.push_back(manager.AddFlare());
+            else if (step.first == 'd')
+                manager.DeleteFlare(step.second);
+            else
+                manager.UpdateFlare(step.second, nullptr, Vector3f(0, 0, 1), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 0u);
+        }
+        EXPECT_EQ(c.added, added) << c.name;
+    }
 }
 
 class LensFlareComponentTest : public CameraTest
