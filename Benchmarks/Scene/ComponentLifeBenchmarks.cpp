@@ -1,0 +1,146 @@
+#include "Benchmarks/Common/Against.h"
+#include "Benchmarks/Scene/SceneWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+// Adding one built-in component to each of 1,000 or 10,000 game objects with a transform (timed
+// alone), and destroying those objects with their components, against the plain node create and
+// destroy with an id map of GameObjectLifeBenchmarks.cpp. The objects stand on a grid 10 units
+// apart, as a level's would, so that no two colliders overlap. A class that needs a global manager
+// has it, produced and woken as the player's loading leaves it, for its own rows only.
+namespace
+{
+// The engine as the player's data builder starts it, after the scene world of the other rows.
+void StartComponentWorld()
+{
+    static const bool started = (StartSceneWorld(), GameBuilder::InitializeBuilderEngine(), true);
+    (void)started;
+}
+
+// The global manager of a slot for one benchmark; none for kNoManager.
+const int kNoManager = -1;
+
+class ManagerForRun
+{
+public:
+    explicit ManagerForRun(int slot) : m_Slot(slot)
+    {
+        if (slot == kNoManager || GetManagerFromContext(slot) != nullptr)
+            return;
+        m_Manager = Object::Produce(GetManagerContext().m_ManagerClassIDs[slot], 0, kMemBaseObject, kObjectCreateDefault);
+        if (m_Manager == nullptr)
+            return;
+        m_Manager->Reset();
+        m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        SetManagerPtrInContext(slot, m_Manager);
+    }
+    ~ManagerForRun()
+    {
+        if (m_Manager == nullptr)
+            return;
+        SetManagerPtrInContext(m_Slot, nullptr);
+        DestroySingleObject(m_Manager);
+    }
+    ManagerForRun(const ManagerForRun&) = delete;
+    ManagerForRun& operator=(const ManagerForRun&) = delete;
+
+private:
+    int m_Slot;
+    Object* m_Manager = nullptr;
+};
+
+void MakeGrid(size_t count, std::vector<Tolva::GameObject*>& made)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        made.push_back(&CreateGameObject("Node", "Transform", static_cast<const char*>(nullptr)));
+        made.back()->QueryComponentTransform()->SetPosition(Vector3f(float(i % 100) * 10.0f, 0.0f, float(i / 100) * 10.0f));
+    }
+}
+
+void AddToAll(const std::vector<Tolva::GameObject*>& made, int classID)
+{
+    for (Tolva::GameObject* go : made)
+        AddComponent(*go, classID, nullptr, nullptr);
+}
+
+void DestroyAll(std::vector<Tolva::GameObject*>& made)
+{
+    for (Tolva::GameObject* go : made)
+        DestroyObjectHighLevel(go);
+    made.clear();
+}
+
+// timeAdds: the adds are timed, else the destroys.
+void RunRounds(benchmark::State& state, const char* className, int managerSlot, bool timeAdds)
+{
+    TolvaBench::MeasureAgainst(state, timeAdds ? "BM_CreatePlainNodeWithIdMap" : "BM_DestroyPlainNodeWithIdMap");
+    StartComponentWorld();
+    ManagerForRun manager(managerSlot);
+    const int classID = Object::StringToClassID(className);
+    const size_t count = size_t(state.range(0));
+    std::vector<Tolva::GameObject*> made;
+    made.reserve(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        WaitForBatchDeletes();
+        MakeGrid(count, made);
+        if (!timeAdds)
+            AddToAll(made, classID);
+        state.ResumeTiming();
+        if (timeAdds)
+        {
+            AddToAll(made, classID);
+            state.PauseTiming();
+        }
+        DestroyAll(made);
+        if (timeAdds)
+            state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+    WaitForBatchDeletes();
+}
+
+struct MeasuredClass
+{
+    const char* name;
+    int managerSlot;
+};
+
+const MeasuredClass kClasses[] = {
+    {"Camera", kNoManager},
+    {"Projector", kNoManager},
+    {"Halo", kNoManager},
+    {"LensFlare", kNoManager},
+    {"LODGroup", kNoManager},
+    {"ReflectionProbe", kNoManager},
+    {"NetworkView", ManagerContext::kNetworkManager},
+    {"Rigidbody", ManagerContext::kPhysicsManager},
+    {"HingeJoint", ManagerContext::kPhysicsManager},
+};
+
+const bool kRegistered = [] {
+    for (const MeasuredClass& measured : kClasses)
+    {
+        for (const bool timeAdds : {true, false})
+        {
+            const std::string name = std::string(timeAdds ? "BM_Add" : "BM_Destroy") + measured.name;
+            benchmark::RegisterBenchmark(name.c_str(), RunRounds, measured.name, measured.managerSlot, timeAdds)
+                ->Arg(1000)
+                ->Arg(10000)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
+}
