@@ -58,13 +58,15 @@ private:
     Object* m_Manager = nullptr;
 };
 
-void MakeGrid(size_t count, std::vector<Tolva::GameObject*>& made)
+std::vector<Tolva::GameObject*> MakeGrid(size_t count)
 {
+    std::vector<Tolva::GameObject*> made(count);
     for (size_t i = 0; i < count; ++i)
     {
-        made.push_back(&CreateGameObject("Node", "Transform", static_cast<const char*>(nullptr)));
-        made.back()->QueryComponentTransform()->SetPosition(Vector3f(float(i % 100) * 10.0f, 0.0f, float(i / 100) * 10.0f));
+        made[i] = &CreateGameObject("Node", "Transform", static_cast<const char*>(nullptr));
+        made[i]->QueryComponentTransform()->SetPosition(Vector3f(float(i % 100) * 10.0f, 0.0f, float(i / 100) * 10.0f));
     }
+    return made;
 }
 
 void AddToAll(const std::vector<Tolva::GameObject*>& made, int classID)
@@ -73,11 +75,10 @@ void AddToAll(const std::vector<Tolva::GameObject*>& made, int classID)
         AddComponent(*go, classID, nullptr, nullptr);
 }
 
-void DestroyAll(std::vector<Tolva::GameObject*>& made)
+void DestroyAll(const std::vector<Tolva::GameObject*>& made)
 {
     for (Tolva::GameObject* go : made)
         DestroyObjectHighLevel(go);
-    made.clear();
 }
 
 // timeAdds: the adds are timed, else the destroys.
@@ -87,14 +88,11 @@ void RunRounds(benchmark::State& state, const char* className, int managerSlot, 
     StartComponentWorld();
     ManagerForRun manager(managerSlot);
     const int classID = Object::StringToClassID(className);
-    const size_t count = size_t(state.range(0));
-    std::vector<Tolva::GameObject*> made;
-    made.reserve(count);
     for (auto _ : state)
     {
         state.PauseTiming();
         WaitForBatchDeletes();
-        MakeGrid(count, made);
+        std::vector<Tolva::GameObject*> made = MakeGrid(size_t(state.range(0)));
         if (!timeAdds)
             AddToAll(made, classID);
         state.ResumeTiming();
@@ -107,7 +105,7 @@ void RunRounds(benchmark::State& state, const char* className, int managerSlot, 
         if (timeAdds)
             state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(count));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     WaitForBatchDeletes();
 }
 
