@@ -5,27 +5,18 @@
 // a game would write without the animation system: the same curves evaluated as cubic Hermite
 // segments in a plain loop and each position set on its transform, then the notifications.
 
+#include "Benchmarks/Animator/AnimatedCrowd.h"
 #include "Benchmarks/Common/Against.h"
-#include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
-
-#include "Benchmarks/Common/BoneRig.h"
-#include "Benchmarks/Common/DescribedController.h"
-#include "Benchmarks/Common/LoopingClip.h"
-#include "Benchmarks/Common/PositionClip.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 namespace
@@ -34,55 +25,12 @@ const int kAnimators = 1000;
 const int kCurves = 20;
 const float kFrameStep = 1.0f / 60.0f;
 
-const char* const kController = R"({"layers": [
-    {"name": "Base", "defaultState": "Wave", "states": [{"name": "Wave", "motion": "Wave.anim", "loop": true}]}]})";
-
-std::string BoneName(int b)
+AnimatedCrowd& GetScene()
 {
-    return "Bone" + std::to_string(b);
-}
-
-AnimationClip* MakeClip()
-{
-    std::vector<std::string> paths;
-    for (int b = 0; b < kCurves; ++b)
-        paths.push_back(BoneName(b));
-    return MakeClipLoop(MakePositionClip("Wave", paths, [](int b, int k) {
+    static AnimatedCrowd scene(kAnimators, kCurves, "Wave", [](int b, int k) {
         const float a = 0.1f * float(k + b);
         return Vector3f(std::sin(a), std::cos(a), a);
-    }));
-}
-
-struct Character
-{
-    Tolva::GameObject*      root = nullptr;
-    Animator*               animator = nullptr;
-    std::vector<Transform*> bones;
-};
-
-struct Scene
-{
-    AnimationClip* clip = nullptr;
-    AnimatorController* controller = nullptr;
-    std::vector<Character> characters;
-
-    Scene()
-    {
-        GameBuilder::InitializeBuilderEngine();
-        clip = MakeClip();
-        controller = MakeDescribedController(kController, AnimatorController::AnimationClipVector{PPtr<AnimationClip>(clip)});
-        for (int a = 0; a < kAnimators; ++a)
-        {
-            Character character;
-            character.root = &MakeBoneRig(kCurves, BoneName, character.bones);
-            characters.push_back(character);
-        }
-    }
-};
-
-Scene& GetScene()
-{
-    static Scene scene;
+    });
     return scene;
 }
 
@@ -92,7 +40,7 @@ Scene& GetScene()
 void BM_Animators(benchmark::State& state)
 {
     TolvaBench::MeasureAgainst(state, "BM_PlainSampleAndWrite");
-    Scene& scene = GetScene();
+    AnimatedCrowd& scene = GetScene();
     CreateJobQueue("Tolva Job System", "Worker Thread", unsigned(state.range(0)));
     for (Character& character : scene.characters)
     {
@@ -144,7 +92,7 @@ Vector3f EvaluateHermite(const PlainKey& left, const PlainKey& right, float t)
 // notifications, in a plain loop on one thread.
 void BM_PlainSampleAndWrite(benchmark::State& state)
 {
-    Scene& scene = GetScene();
+    AnimatedCrowd& scene = GetScene();
     std::vector<std::vector<PlainKey>> curves;
     for (const Vector3Curve& stored : scene.clip->GetPositionCurves())
     {
