@@ -681,3 +681,154 @@ TEST_P(WalkingDirectorTest, OneGraphThatMayNotWalkBesideOthersKeepsTheWalksWithT
     DestroySingleObject(a);
     DestroySingleObject(b);
 }
+
+namespace
+{
+// What goes in a case of players and roots going among others: player K destroyed (its controller
+// leaves at once), player K stopped (its controller waits for the next phase, its records stay),
+// or root K deleted (its player keeps an empty controller and is told).
+enum Going
+{
+    kDestroyPlayer,
+    kStopPlayer,
+    kDeleteRoot,
+};
+
+struct GoingCase
+{
+    const char* name;
+    std::vector<std::pair<Going, int>> goings;
+    // The players whose graphs the phase processes afterwards, in the order it processes them: each
+    // going record's place is taken by the list's last record, worked out by hand in the comments.
+    std::vector<int> processed;
+};
+
+// Records its process visits, and its prepares only when asked: without a job queue, where they
+// all run on the main thread.
+class GoingPlayable : public RecordingPlayable
+{
+public:
+    using RecordingPlayable::RecordingPlayable;
+    void PrepareFrame(const FrameData& frame, Playable* parent) override
+    {
+        if (s_RecordPrepares)
+            RecordingPlayable::PrepareFrame(frame, parent);
+    }
+    static bool s_RecordPrepares;
+};
+bool GoingPlayable::s_RecordPrepares = false;
+} // namespace
+
+// Eight players, each playing root r<K>, processed in the order they started; some go, in several
+// orders. The ones left keep their bindings and are processed in the order the swaps leave; a
+// player whose root went is told once, and its controller stays without a binding.
+TEST_P(DirectorTest, PlayersAndRootsThatGoAmongOthersLeaveTheOthersBoundInTheSwappedOrder)
+{
+    const GoingCase cases[] = {
+        // [0 1 2 3 4 5 6 7] -0: [7 1 2 3 4 5 6] -3: [7 1 2 6 4 5] -7: [5 1 2 6 4]
+        { "first, middle, last players", { { kDestroyPlayer, 0 }, { kDestroyPlayer, 3 }, { kDestroyPlayer, 7 } }, { 5, 1, 2, 6, 4 } },
+        // -2: [0 1 7 3 4 5 6] -5: [0 1 7 3 4 6] -6: [0 1 7 3 4]
+        { "roots", { { kDeleteRoot, 2 }, { kDeleteRoot, 5 }, { kDeleteRoot, 6 } }, { 0, 1, 7, 3, 4 } },
+        // -6: [0 1 2 3 4 5 7] -7: [0 1 2 3 4 5] -5: [0 1 2 3 4] -0: [4 1 2 3]
+        { "last ones first", { { kDestroyPlayer, 6 }, { kDestroyPlayer, 7 }, { kDestroyPlayer, 5 }, { kDestroyPlayer, 0 } }, { 4, 1, 2, 3 } },
+        // stop 1 keeps its records until its root goes: -1: [0 7 2 3 4 5 6] -4: [0 7 2 3 6 5] -6: [0 7 2 3 5]
+        { "a stopped player's root, a player, a root",
+          { { kStopPlayer, 1 }, { kDeleteRoot, 1 }, { kDestroyPlayer, 4 }, { kDeleteRoot, 6 } }, { 0, 7, 2, 3, 5 } },
+        // -3: [0 1 2 7 4 5 6] -7: [0 1 2 6 4 5] -0: [5 1 2 6 4] -6: [5 1 2 4]
+        { "a root, then players of moved records", { { kDeleteRoot, 3 }, { kDestroyPlayer, 7 }, { kDestroyPlayer, 0 }, { kDeleteRoot, 6 } },
+          { 5, 1, 2, 4 } },
+    };
+    const int kPlayers = 8;
+    GoingPlayable::s_RecordPrepares = GetParam() < 0;
+    for (const GoingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<TestDirector*> players;
+        std::vector<GoingPlayable*> roots;
+        for (int k = 0; k < kPlayers; ++k)
+        {
+            roots.push_back(new GoingPlayable(("r" + std::to_string(k)).c_str()));
+            players.push_back(MakeDirector());
+            players.back()->Play(roots.back(), nullptr);
+        }
+        Frame(0.1f);
+        std::vector<bool> playerGone(kPlayers, false);
+        std::vector<bool> rootGone(kPlayers, false);
+        std::vector<bool> stopped(kPlayers, false);
+        for (const std::pair<Going, int>& going : c.goings)
+        {
+            const int k = going.second;
+            if (going.first == kDestroyPlayer)
+            {
+                DestroySingleObject(players[k]);
+                playerGone[k] = true;
+            }
+            else if (going.first == kStopPlayer)
+            {
+                players[k]->Stop();
+                stopped[k] = true;
+            }
+            else
+            {
+                delete roots[k];
+                rootGone[k] = true;
+            }
+        }
+        m_Log.clear();
+        Frame(0.1f);
+        std::vector<int> processed;
+        std::vector<int> prepared;
+        for (const std::string& line : m_Log)
+        {
+            const size_t colon = line.find(':');
+            const int k = std::stoi(line.substr(1, colon - 1));
+            (line.compare(colon, 8, ":process") == 0 ? processed : prepared).push_back(k);
+        }
+        EXPECT_EQ(c.processed, processed);
+        // Without a job queue the phase prepares its graphs on the main thread, in the same order.
+        if (GoingPlayable::s_RecordPrepares)
+        {
+            EXPECT_EQ(c.processed, prepared);
+        }
+        EXPECT_EQ(c.processed.size(), GetDirectorManager().GetJobBindings(2).size());
+        int controllers = 0;
+        for (int k = 0; k < kPlayers; ++k)
+        {
+            SCOPED_TRACE(k);
+            if (playerGone[k])
+                continue;
+            PlayableController* controller = players[k]->GetPlayableController();
+            if (stopped[k])
+            {
+                // Its controller had let the binding go: nobody is told of the root.
+                EXPECT_EQ(nullptr, controller);
+                EXPECT_EQ(0, players[k]->rootsDestroyed);
+            }
+            else if (rootGone[k])
+            {
+                ASSERT_NE(nullptr, controller);
+                EXPECT_EQ(0, controller->GetBindingCount());
+                EXPECT_EQ(1, players[k]->rootsDestroyed);
+                ++controllers;
+            }
+            else
+            {
+                ASSERT_NE(nullptr, controller);
+                ASSERT_EQ(1, controller->GetBindingCount());
+                EXPECT_EQ(roots[k], controller->GetRoot(0));
+                EXPECT_EQ(0, players[k]->rootsDestroyed);
+                ++controllers;
+            }
+        }
+        EXPECT_EQ(controllers, GetDirectorManager().GetFrameTimeControllerCount());
+        for (int k = 0; k < kPlayers; ++k)
+        {
+            if (!playerGone[k])
+                DestroySingleObject(players[k]);
+            if (!rootGone[k])
+                delete roots[k];
+        }
+        Frame(0.1f);
+        EXPECT_EQ(0, GetDirectorManager().GetFrameTimeControllerCount());
+    }
+}
