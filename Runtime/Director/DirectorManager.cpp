@@ -62,6 +62,15 @@ void DrainRequests(AtomicStack& queue, Function function)
         function(*items[i]);
 }
 
+// Moves the last item into the slot at the index, which the moved item's index field then holds.
+template<class T, class Index>
+void RemoveAtBySwap(dynamic_array<T*>& items, size_t at, Index T::*indexField)
+{
+    items[at] = items.back();
+    items[at]->*indexField = static_cast<Index>(at);
+    items.pop_back();
+}
+
 template<class T>
 bool RemoveBySwap(dynamic_array<T>& items, const T& item)
 {
@@ -71,21 +80,6 @@ bool RemoveBySwap(dynamic_array<T>& items, const T& item)
     *found = items.back();
     items.pop_back();
     return true;
-}
-
-template<class Predicate>
-void RemoveRecordsWhere(dynamic_array<BindingRecord>& records, Predicate predicate)
-{
-    for (size_t i = 0; i < records.size();)
-    {
-        if (predicate(records[i]))
-        {
-            records[i] = records.back();
-            records.pop_back();
-        }
-        else
-            ++i;
-    }
 }
 
 // The hash of a binding's prepare walk: a changed one flags the controller's frame and tells the
@@ -234,26 +228,80 @@ void DirectorManager::NoteGraphChanged()
 
 void DirectorManager::TrackController(PlayableController& controller)
 {
+    controller.m_TrackedAt = static_cast<uint32_t>(m_AllControllers.size());
     m_AllControllers.push_back(&controller);
 }
 
 void DirectorManager::UntrackController(PlayableController& controller)
 {
-    RemoveBySwap(m_AllControllers, &controller);
+    for (const Playable* root : controller.m_NamedRoots)
+        Unname(m_ControllersOfRoot, root, controller);
+    for (const DirectorPlayer* player : controller.m_NamedPlayers)
+        Unname(m_ControllersOfPlayer, player, controller);
+    const uint32_t at = controller.m_TrackedAt;
+    if (at >= m_AllControllers.size() || m_AllControllers[at] != &controller)
+        return;
+    RemoveAtBySwap(m_AllControllers, at, &PlayableController::m_TrackedAt);
+}
+
+void DirectorManager::NoteBinding(PlayableController& controller, Playable& root, DirectorPlayer& player)
+{
+    if (std::find(controller.m_NamedRoots.begin(), controller.m_NamedRoots.end(), &root) == controller.m_NamedRoots.end())
+    {
+        controller.m_NamedRoots.push_back(&root);
+        m_ControllersOfRoot[&root].push_back(&controller);
+    }
+    if (std::find(controller.m_NamedPlayers.begin(), controller.m_NamedPlayers.end(), &player) == controller.m_NamedPlayers.end())
+    {
+        controller.m_NamedPlayers.push_back(&player);
+        m_ControllersOfPlayer[&player].push_back(&controller);
+    }
+}
+
+void DirectorManager::Unname(ControllersByName& index, const void* name, PlayableController& controller)
+{
+    ControllersByName::iterator found = index.find(name);
+    if (found == index.end())
+        return;
+    RemoveBySwap(found->second, &controller);
+    if (found->second.empty())
+        index.erase(found);
+}
+
+dynamic_array<PlayableController*> DirectorManager::ControllersNaming(const ControllersByName& index, const void* name)
+{
+    dynamic_array<PlayableController*> controllers(kMemTempAlloc);
+    ControllersByName::const_iterator found = index.find(name);
+    if (found == index.end())
+        return controllers;
+    controllers.assign(found->second.begin(), found->second.end());
+    std::sort(controllers.begin(), controllers.end(),
+              [](const PlayableController* a, const PlayableController* b) { return a->m_TrackedAt < b->m_TrackedAt; });
+    return controllers;
+}
+
+void DirectorManager::AddRecord(PlayableController& controller, dynamic_array<BindingRecord>& records, BindingRecord record)
+{
+    record.place = static_cast<uint32_t>(controller.m_RecordPlaces.size());
+    controller.m_RecordPlaces.push_back(BindingRecordPlace{ &records, static_cast<uint32_t>(records.size()) });
+    records.push_back(record);
 }
 
 void DirectorManager::AddController(PlayableController& controller)
 {
     NoteGraphChanged();
     const int phase = controller.GetUpdatePhase();
-    (phase == 0 ? m_FixedTimeControllers : m_FrameTimeControllers).push_back(&controller);
+    dynamic_array<PlayableController*>& listed = phase == 0 ? m_FixedTimeControllers : m_FrameTimeControllers;
+    controller.m_ListedAt = static_cast<int32_t>(listed.size());
+    controller.m_ListedFixedTime = phase == 0;
+    listed.push_back(&controller);
     dynamic_array<DirectorPhaseCallbackPair> callbacks(kMemTempAlloc);
     for (int i = 0; i < controller.GetBindingCount(); ++i)
     {
         Playable* root = controller.GetRoot(i);
-        BindingRecord record = { &controller, controller.GetPlayer(i), controller.GetOutputPort(i), root,
-                                 controller.GetTopologyHash(i), 0, false, root != nullptr ? root->GetKind() : uint8_t(0) };
-        (controller.GetFrameData().allScriptFree ? m_JobBindings : m_MainThreadBindings)[phase].push_back(record);
+        const BindingRecord record = { &controller, controller.GetPlayer(i), controller.GetOutputPort(i), root,
+                                       controller.GetTopologyHash(i), 0, false, root != nullptr ? root->GetKind() : uint8_t(0), 0 };
+        AddRecord(controller, (controller.GetFrameData().allScriptFree ? m_JobBindings : m_MainThreadBindings)[phase], record);
         callbacks.clear();
         record.player->GetPhaseCallbacks(callbacks);
         for (const DirectorPhaseCallbackPair& pair : callbacks)
@@ -268,69 +316,101 @@ void DirectorManager::AddController(PlayableController& controller)
                 entries.emplace_back(new PhaseCallbackEntry{ pair.callback, dynamic_array<BindingRecord>(kMemDirector), pair.walking });
                 entry = entries.end() - 1;
             }
-            (*entry)->records.push_back(record);
+            AddRecord(controller, (*entry)->records, record);
         }
     }
 }
 
-void DirectorManager::RemoveRecordsOf(const PlayableController& controller, int phase)
+template<class Predicate>
+void DirectorManager::RemoveRecordsAt(dynamic_array<BindingRecordPlace>& places, Predicate picked)
 {
-    const auto ofController = [&](const BindingRecord& record) { return record.controller == &controller; };
-    RemoveRecordsWhere(m_MainThreadBindings[phase], ofController);
-    RemoveRecordsWhere(m_JobBindings[phase], ofController);
+    std::sort(places.begin(), places.end(), [](const BindingRecordPlace& a, const BindingRecordPlace& b) {
+        return a.records != b.records ? std::less<const void*>()(a.records, b.records) : a.index < b.index;
+    });
+    // Each hole, from the front, takes the last record until that is one that stays.
+    for (const BindingRecordPlace& place : places)
+    {
+        dynamic_array<BindingRecord>& records = *place.records;
+        while (place.index < records.size() && picked(records[place.index]))
+        {
+            BindingRecord& hole = records[place.index];
+            hole.controller->m_RecordPlaces[hole.place].records = nullptr;
+            hole = records.back();
+            records.pop_back();
+            if (place.index < records.size())
+                hole.controller->m_RecordPlaces[hole.place].index = place.index;
+        }
+    }
+}
+
+void DirectorManager::RemoveRecordsOf(PlayableController& controller)
+{
+    dynamic_array<BindingRecordPlace> places(kMemTempAlloc);
+    for (const BindingRecordPlace& place : controller.m_RecordPlaces)
+        if (place.records != nullptr)
+            places.push_back(place);
+    RemoveRecordsAt(places, [&](const BindingRecord& record) { return record.controller == &controller; });
+    controller.m_RecordPlaces.clear();
+}
+
+void DirectorManager::Unlist(PlayableController& controller)
+{
+    dynamic_array<PlayableController*>& listed = controller.m_ListedFixedTime ? m_FixedTimeControllers : m_FrameTimeControllers;
+    RemoveAtBySwap(listed, size_t(controller.m_ListedAt), &PlayableController::m_ListedAt);
+    controller.m_ListedAt = -1;
 }
 
 void DirectorManager::RemoveController(PlayableController& controller)
 {
-    if (!RemoveBySwap(m_FrameTimeControllers, &controller) && !RemoveBySwap(m_FixedTimeControllers, &controller))
+    if (controller.m_ListedAt < 0)
         return;
+    Unlist(controller);
     NoteGraphChanged();
-    RemoveRecordsOf(controller, controller.GetUpdatePhase());
-    for (std::vector<std::unique_ptr<PhaseCallbackEntry>>& entries : m_PhaseCallbacks)
-        for (std::unique_ptr<PhaseCallbackEntry>& entry : entries)
-            RemoveRecordsWhere(entry->records, [&](const BindingRecord& record) { return record.controller == &controller; });
+    RemoveRecordsOf(controller);
 }
 
 void DirectorManager::ForgetPlayer(const DirectorPlayer& player)
 {
     dynamic_array<PlayableController*> doomed(kMemTempAlloc);
-    for (PlayableController* controller : m_FrameTimeControllers)
-    {
-        bool plays = false;
-        for (int i = 0; i < controller->GetBindingCount(); ++i)
-            plays = plays || controller->GetPlayer(i) == &player;
-        if (plays && controller->GetBindingCount() == 1)
+    ControllersByName::const_iterator found = m_ControllersOfPlayer.find(&player);
+    if (found == m_ControllersOfPlayer.end())
+        return;
+    for (PlayableController* controller : found->second)
+        if (controller->m_ListedAt >= 0 && !controller->m_ListedFixedTime && controller->GetBindingCount() == 1 && controller->GetPlayer(0) == &player)
             doomed.push_back(controller);
-    }
+    // In the order of the frame-time list, as they go by swaps.
+    std::sort(doomed.begin(), doomed.end(),
+              [](const PlayableController* a, const PlayableController* b) { return a->m_ListedAt < b->m_ListedAt; });
     for (PlayableController* controller : doomed)
         RemoveController(*controller);
 }
 
-void DirectorManager::RemoveRecordsWithRoot(const Playable& root)
+void DirectorManager::RemoveRecordsWithRoot(const Playable& root, const dynamic_array<PlayableController*>& controllers)
 {
     NoteGraphChanged();
-    const auto withRoot = [&](const BindingRecord& record) { return record.root == &root; };
-    for (int phase = 0; phase < kPhaseCount; ++phase)
-    {
-        RemoveRecordsWhere(m_MainThreadBindings[phase], withRoot);
-        RemoveRecordsWhere(m_JobBindings[phase], withRoot);
-        for (std::unique_ptr<PhaseCallbackEntry>& entry : m_PhaseCallbacks[phase])
-            RemoveRecordsWhere(entry->records, withRoot);
-    }
+    dynamic_array<BindingRecordPlace> places(kMemTempAlloc);
+    for (const PlayableController* controller : controllers)
+        for (const BindingRecordPlace& place : controller->m_RecordPlaces)
+            if (place.records != nullptr && (*place.records)[place.index].root == &root)
+                places.push_back(place);
+    RemoveRecordsAt(places, [&](const BindingRecord& record) { return record.root == &root; });
 }
 
 void DirectorManager::ForgetRoot(const Playable& root)
 {
+    const dynamic_array<PlayableController*> controllers = ControllersNaming(m_ControllersOfRoot, &root);
+    m_ControllersOfRoot.erase(&root);
     dynamic_array<DirectorPlayer*> players(kMemTempAlloc);
-    for (PlayableController* controller : m_AllControllers)
+    for (PlayableController* controller : controllers)
     {
         for (int i = 0; i < controller->GetBindingCount(); ++i)
             if (controller->GetRoot(i) == &root && std::find(players.begin(), players.end(), controller->GetPlayer(i)) == players.end())
                 players.push_back(controller->GetPlayer(i));
         controller->RemoveBindingsOf(root);
+        RemoveBySwap(controller->m_NamedRoots, &root);
     }
     // The records of controllers waiting for removal may still name it.
-    RemoveRecordsWithRoot(root);
+    RemoveRecordsWithRoot(root, controllers);
     for (DirectorPlayer* player : players)
         player->OnRootPlayableDestroyed(root);
 }
@@ -522,9 +602,14 @@ void DirectorManager::ScheduleDestroy(Playable& playable)
 
 void DirectorManager::ProcessPlayableQueues()
 {
-    DrainRequests<Playable>(*m_CreatedPlayables, [this](Playable& playable) { m_LivePlayables.push_back(&playable); });
+    DrainRequests<Playable>(*m_CreatedPlayables, [this](Playable& playable) {
+        playable.m_LiveAt = static_cast<int32_t>(m_LivePlayables.size());
+        m_LivePlayables.push_back(&playable);
+    });
     DrainRequests<Playable>(*m_DestroyRequests, [this](Playable& playable) {
-        RemoveBySwap(m_LivePlayables, &playable);
+        if (playable.m_LiveAt >= 0)
+            RemoveAtBySwap(m_LivePlayables, size_t(playable.m_LiveAt), &Playable::m_LiveAt);
+        playable.m_LiveAt = -1;
         // Its players let it go while it is whole: a player may still ask its kind's parts (the
         // destructor's own forgetting then finds no binding left).
         if (playable.IsBoundAsRoot())

@@ -7,6 +7,7 @@
 // playables' callbacks, the live script playables and the queues through which playables and
 // controllers come and go from any thread. Main thread only, but for the queues.
 
+#include "Runtime/Director/BindingRecord.h"
 #include "Runtime/Director/PlayableConnections.h"
 #include "Runtime/Director/PlayableScripting.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -14,23 +15,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class DirectorPlayer;
 class Playable;
 class PlayableController;
-
-struct BindingRecord
-{
-    PlayableController* controller;
-    DirectorPlayer*     player;
-    int32_t             outputPort;
-    Playable*           root;
-    uint64_t            topologyHash;
-    uint64_t            walkedHash;         // the hash of a prepare walk run in a job, until the main thread looks
-    bool                preparesInJobs;     // its player said so and the graph has no script playable nor a shared one
-    uint8_t             rootKind;           // the root's kind (Playable::GetKind, kept for a playable's life); 0 without a root
-};
 
 typedef void (*DirectorPhaseCallback)(dynamic_array<BindingRecord>& records);
 
@@ -119,13 +109,31 @@ public:
     const dynamic_array<BindingRecord>& GetMainThreadBindings(int phase) const  { return m_MainThreadBindings[phase]; }
 
     void    TrackController(PlayableController& controller);
+    // Also forgets the roots and players the controller named.
     void    UntrackController(PlayableController& controller);
+    // The controller bound the root to the player: from now on ForgetRoot and ForgetPlayer find
+    // the controller through them, without looking at the others.
+    void    NoteBinding(PlayableController& controller, Playable& root, DirectorPlayer& player);
 
 private:
+    typedef std::unordered_map<const void*, dynamic_array<PlayableController*>> ControllersByName;
+
+    // Every controller that bound the root or the player, in the order of the list of every
+    // controller (the order ForgetRoot tells the players in).
+    static dynamic_array<PlayableController*> ControllersNaming(const ControllersByName& index, const void* name);
+    static void Unname(ControllersByName& index, const void* name, PlayableController& controller);
+    void    AddRecord(PlayableController& controller, dynamic_array<BindingRecord>& records, BindingRecord record);
+    // Removes the records at the places (each place of a record the predicate picks), leaving the
+    // other records of their lists as the scan from the front that moves the last record into each
+    // hole leaves them, the other records' places kept up.
+    template<class Predicate>
+    static void RemoveRecordsAt(dynamic_array<BindingRecordPlace>& places, Predicate picked);
     void    AdvanceControllers(dynamic_array<PlayableController*>& controllers, float scaledDelta, float unscaledDelta,
                                float timeScale);
-    void    RemoveRecordsOf(const PlayableController& controller, int phase);
-    void    RemoveRecordsWithRoot(const Playable& root);
+    void    RemoveRecordsOf(PlayableController& controller);
+    // The records naming the root, of the controllers that bound it.
+    void    RemoveRecordsWithRoot(const Playable& root, const dynamic_array<PlayableController*>& controllers);
+    void    Unlist(PlayableController& controller);
     // Whether the phase's main-thread bindings are prepared in jobs this time: with workers, when
     // each of them may be (asked again after NoteGraphChanged).
     bool    PreparesMainThreadBindingsInJobs(int phase);
@@ -155,6 +163,10 @@ private:
     dynamic_array<PlayableController*> m_FixedTimeControllers;
     // Every controller alive, registered or not, so a destroyed root is forgotten by all.
     dynamic_array<PlayableController*> m_AllControllers;
+    // The controllers that bound each root and each player (while both are alive, or until the
+    // root is forgotten).
+    ControllersByName m_ControllersOfRoot;
+    ControllersByName m_ControllersOfPlayer;
     std::map<void*, int16_t> m_ScriptClassMap;
     std::vector<ScriptPlayableMethods> m_ScriptMethods;
     dynamic_array<Playable*> m_LivePlayables;

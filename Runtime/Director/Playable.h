@@ -113,6 +113,8 @@ protected:
     void            SetKind(uint8_t kind)               { m_Kind = kind; }
 
 private:
+    friend class DirectorManager;
+
     // As many inputs as a bucket-0 record holds before it grows.
     enum { kInlineInputCapacity = 3 };
 
@@ -136,5 +138,6 @@ private:
 
     PlayableConnections* m_Connections;
     uint32_t        m_ScriptHandle = 0;
+    int32_t         m_LiveAt = -1;      // the director's: the index in its live script playables, -1 in none
     bool            m_BoundAsRoot = false;
 };

@@ -11,6 +11,9 @@ PlayableController::PlayableController()
     , m_Roots(kMemDirector)
     , m_TopologyHashes(kMemDirector)
     , m_OutputPorts(kMemDirector)
+    , m_NamedRoots(kMemDirector)
+    , m_NamedPlayers(kMemDirector)
+    , m_RecordPlaces(kMemDirector)
 {
     GetDirectorManager().TrackController(*this);
 }
@@ -40,6 +43,7 @@ void PlayableController::Bind(Playable* playable, DirectorPlayer* player, int ou
     m_Players.push_back(player);
     m_OutputPorts.push_back(outputPort < 0 ? playable->GetOutputCount() - 1 : outputPort);
     m_Roots.push_back(playable);
+    GetDirectorManager().NoteBinding(*this, *playable, *player);
     m_FrameData.updateId = 0;
     PlayableScripting* scripting = GetPlayableScripting();
     if (m_PlayerDataHandle != 0 && scripting != nullptr)

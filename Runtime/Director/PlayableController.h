@@ -5,6 +5,7 @@
 // registered with the director, which advances it and prepares its graphs; once destroyed it is
 // removed and freed at the start of the next director phase.
 
+#include "Runtime/Director/BindingRecord.h"
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -58,6 +59,8 @@ public:
     bool            IsDestroyed() const             { return m_Destroyed; }
 
 private:
+    friend class DirectorManager;
+
     int             m_TimeUpdateMode = kScaledTime;
     dynamic_array<DirectorPlayer*> m_Players;
     dynamic_array<Playable*> m_Roots;
@@ -68,4 +71,15 @@ private:
     bool            m_Registered = false;
     bool            m_Destroyed = false;
     uint32_t        m_PlayerDataHandle = 0;
+
+    // The director's: the controller's index in its list of every controller and in the list of
+    // frame-time or fixed-time controllers it advances (-1 in none), the roots and players its
+    // bindings named since it was made (each once, until the root goes or the controller does),
+    // and the places of its binding records, by their place field.
+    uint32_t        m_TrackedAt = 0;
+    int32_t         m_ListedAt = -1;
+    bool            m_ListedFixedTime = false;
+    dynamic_array<const Playable*> m_NamedRoots;
+    dynamic_array<const DirectorPlayer*> m_NamedPlayers;
+    dynamic_array<BindingRecordPlace> m_RecordPlaces;
 };
