@@ -71,17 +71,6 @@ void RemoveAtBySwap(dynamic_array<T*>& items, size_t at, Index T::*indexField)
     items.pop_back();
 }
 
-template<class T>
-bool RemoveBySwap(dynamic_array<T>& items, const T& item)
-{
-    typename dynamic_array<T>::iterator found = std::find(items.begin(), items.end(), item);
-    if (found == items.end())
-        return false;
-    *found = items.back();
-    items.pop_back();
-    return true;
-}
-
 // The hash of a binding's prepare walk: a changed one flags the controller's frame and tells the
 // player.
 void TakeWalkedHash(BindingRecord& record, uint64_t hash)
@@ -234,10 +223,8 @@ void DirectorManager::TrackController(PlayableController& controller)
 
 void DirectorManager::UntrackController(PlayableController& controller)
 {
-    for (const Playable* root : controller.m_NamedRoots)
-        Unname(m_ControllersOfRoot, root, controller);
-    for (const DirectorPlayer* player : controller.m_NamedPlayers)
-        Unname(m_ControllersOfPlayer, player, controller);
+    for (const PlayableController::Name& name : controller.m_Names)
+        Unname(name.isPlayer ? m_ControllersOfPlayer : m_ControllersOfRoot, name.address, controller);
     const uint32_t at = controller.m_TrackedAt;
     if (at >= m_AllControllers.size() || m_AllControllers[at] != &controller)
         return;
@@ -246,35 +233,39 @@ void DirectorManager::UntrackController(PlayableController& controller)
 
 void DirectorManager::NoteBinding(PlayableController& controller, Playable& root, DirectorPlayer& player)
 {
-    if (std::find(controller.m_NamedRoots.begin(), controller.m_NamedRoots.end(), &root) == controller.m_NamedRoots.end())
-    {
-        controller.m_NamedRoots.push_back(&root);
-        m_ControllersOfRoot[&root].push_back(&controller);
-    }
-    if (std::find(controller.m_NamedPlayers.begin(), controller.m_NamedPlayers.end(), &player) == controller.m_NamedPlayers.end())
-    {
-        controller.m_NamedPlayers.push_back(&player);
-        m_ControllersOfPlayer[&player].push_back(&controller);
-    }
+    // A root and its player, as most controllers name, in one block.
+    if (controller.m_Names.empty())
+        controller.m_Names.reserve(2);
+    Name(controller, &root, false);
+    Name(controller, &player, true);
 }
 
-void DirectorManager::Unname(ControllersByName& index, const void* name, PlayableController& controller)
+void DirectorManager::Name(PlayableController& controller, const void* address, bool isPlayer)
 {
-    ControllersByName::iterator found = index.find(name);
-    if (found == index.end())
-        return;
-    RemoveBySwap(found->second, &controller);
-    if (found->second.empty())
-        index.erase(found);
+    for (const PlayableController::Name& name : controller.m_Names)
+        if (name.address == address && name.isPlayer == isPlayer)
+            return;
+    controller.m_Names.push_back(PlayableController::Name{ address, isPlayer });
+    (isPlayer ? m_ControllersOfPlayer : m_ControllersOfRoot).emplace(address, &controller);
+}
+
+void DirectorManager::Unname(ControllersByName& index, const void* address, const PlayableController& controller)
+{
+    const std::pair<ControllersByName::iterator, ControllersByName::iterator> named = index.equal_range(address);
+    for (ControllersByName::iterator it = named.first; it != named.second; ++it)
+        if (it->second == &controller)
+        {
+            index.erase(it);
+            return;
+        }
 }
 
 dynamic_array<PlayableController*> DirectorManager::ControllersNaming(const ControllersByName& index, const void* name)
 {
     dynamic_array<PlayableController*> controllers(kMemTempAlloc);
-    ControllersByName::const_iterator found = index.find(name);
-    if (found == index.end())
-        return controllers;
-    controllers.assign(found->second.begin(), found->second.end());
+    const std::pair<ControllersByName::const_iterator, ControllersByName::const_iterator> named = index.equal_range(name);
+    for (ControllersByName::const_iterator it = named.first; it != named.second; ++it)
+        controllers.push_back(it->second);
     std::sort(controllers.begin(), controllers.end(),
               [](const PlayableController* a, const PlayableController* b) { return a->m_TrackedAt < b->m_TrackedAt; });
     return controllers;
@@ -301,9 +292,10 @@ void DirectorManager::AddController(PlayableController& controller)
         Playable* root = controller.GetRoot(i);
         const BindingRecord record = { &controller, controller.GetPlayer(i), controller.GetOutputPort(i), root,
                                        controller.GetTopologyHash(i), 0, false, root != nullptr ? root->GetKind() : uint8_t(0), 0 };
-        AddRecord(controller, (controller.GetFrameData().allScriptFree ? m_JobBindings : m_MainThreadBindings)[phase], record);
         callbacks.clear();
         record.player->GetPhaseCallbacks(callbacks);
+        controller.m_RecordPlaces.reserve(controller.m_RecordPlaces.size() + 1 + callbacks.size());
+        AddRecord(controller, (controller.GetFrameData().allScriptFree ? m_JobBindings : m_MainThreadBindings)[phase], record);
         for (const DirectorPhaseCallbackPair& pair : callbacks)
         {
             if (pair.phase < 0 || pair.phase >= kPhaseCount)
@@ -372,10 +364,7 @@ void DirectorManager::RemoveController(PlayableController& controller)
 void DirectorManager::ForgetPlayer(const DirectorPlayer& player)
 {
     dynamic_array<PlayableController*> doomed(kMemTempAlloc);
-    ControllersByName::const_iterator found = m_ControllersOfPlayer.find(&player);
-    if (found == m_ControllersOfPlayer.end())
-        return;
-    for (PlayableController* controller : found->second)
+    for (PlayableController* controller : ControllersNaming(m_ControllersOfPlayer, &player))
         if (controller->m_ListedAt >= 0 && !controller->m_ListedFixedTime && controller->GetBindingCount() == 1 && controller->GetPlayer(0) == &player)
             doomed.push_back(controller);
     // In the order of the frame-time list, as they go by swaps.
@@ -407,7 +396,14 @@ void DirectorManager::ForgetRoot(const Playable& root)
             if (controller->GetRoot(i) == &root && std::find(players.begin(), players.end(), controller->GetPlayer(i)) == players.end())
                 players.push_back(controller->GetPlayer(i));
         controller->RemoveBindingsOf(root);
-        RemoveBySwap(controller->m_NamedRoots, &root);
+        dynamic_array<PlayableController::Name>& names = controller->m_Names;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i].address == &root && !names[i].isPlayer)
+            {
+                names[i] = names.back();
+                names.pop_back();
+                break;
+            }
     }
     // The records of controllers waiting for removal may still name it.
     RemoveRecordsWithRoot(root, controllers);

@@ -116,12 +116,13 @@ public:
     void    NoteBinding(PlayableController& controller, Playable& root, DirectorPlayer& player);
 
 private:
-    typedef std::unordered_map<const void*, dynamic_array<PlayableController*>> ControllersByName;
+    typedef std::unordered_multimap<const void*, PlayableController*> ControllersByName;
 
     // Every controller that bound the root or the player, in the order of the list of every
     // controller (the order ForgetRoot tells the players in).
     static dynamic_array<PlayableController*> ControllersNaming(const ControllersByName& index, const void* name);
-    static void Unname(ControllersByName& index, const void* name, PlayableController& controller);
+    void    Name(PlayableController& controller, const void* address, bool isPlayer);
+    static void Unname(ControllersByName& index, const void* address, const PlayableController& controller);
     void    AddRecord(PlayableController& controller, dynamic_array<BindingRecord>& records, BindingRecord record);
     // Removes the records at the places (each place of a record the predicate picks), leaving the
     // other records of their lists as the scan from the front that moves the last record into each

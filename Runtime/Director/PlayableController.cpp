@@ -11,8 +11,7 @@ PlayableController::PlayableController()
     , m_Roots(kMemDirector)
     , m_TopologyHashes(kMemDirector)
     , m_OutputPorts(kMemDirector)
-    , m_NamedRoots(kMemDirector)
-    , m_NamedPlayers(kMemDirector)
+    , m_Names(kMemDirector)
     , m_RecordPlaces(kMemDirector)
 {
     GetDirectorManager().TrackController(*this);

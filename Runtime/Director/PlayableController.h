@@ -72,6 +72,13 @@ private:
     bool            m_Destroyed = false;
     uint32_t        m_PlayerDataHandle = 0;
 
+    // A root or a player a binding named.
+    struct Name
+    {
+        const void* address;
+        bool        isPlayer;
+    };
+
     // The director's: the controller's index in its list of every controller and in the list of
     // frame-time or fixed-time controllers it advances (-1 in none), the roots and players its
     // bindings named since it was made (each once, until the root goes or the controller does),
@@ -79,7 +86,6 @@ private:
     uint32_t        m_TrackedAt = 0;
     int32_t         m_ListedAt = -1;
     bool            m_ListedFixedTime = false;
-    dynamic_array<const Playable*> m_NamedRoots;
-    dynamic_array<const DirectorPlayer*> m_NamedPlayers;
+    dynamic_array<Name> m_Names;
     dynamic_array<BindingRecordPlace> m_RecordPlaces;
 };
