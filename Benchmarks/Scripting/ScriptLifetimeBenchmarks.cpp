@@ -19,42 +19,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
 {
 const int kWarmUpCount = 16;
 
+// The benchmark assembly's class of that name, its runtime script made on the first request; null
+// when it is missing.
 MonoClass* ProbeClass(const char* name)
 {
+    static std::map<std::string, MonoClass*> classes;
+    std::map<std::string, MonoClass*>::const_iterator found = classes.find(name);
+    if (found != classes.end())
+        return found->second;
     MonoImage* image = StartBenchmarkScriptWorld();  // first: it loads the runtime's entry points
     MonoClass* klass = mono_class_from_name(image, "TolvaBenchmarks", name);
     if (klass != nullptr)
         CreateMonoScriptFromScriptingClass(klass);
-    return klass;
-}
-
-MonoClass* UpdatingProbe()
-{
-    static MonoClass* const klass = ProbeClass("UpdatingProbe");
-    return klass;
-}
-
-MonoClass* StartingProbe()
-{
-    static MonoClass* const klass = ProbeClass("StartingProbe");
-    return klass;
-}
-
-MonoClass* CoroutineProbe()
-{
-    static MonoClass* const klass = ProbeClass("CoroutineProbe");
-    return klass;
-}
-
-MonoClass* SpawnerClass()
-{
-    static MonoClass* const klass = ProbeClass("Spawner");
+    classes[name] = klass;
     return klass;
 }
 
@@ -97,6 +82,26 @@ int PendingCalls()
 {
     return GetDelayedCallManager()->GetPendingCallCount();
 }
+
+// What the timed cycles must leave as it was before them: the pending delayed calls; and what each
+// of their behaviours must have had: its Start and OnDestroy. Marks the run failed otherwise.
+class CycleCheck
+{
+public:
+    explicit CycleCheck(MonoClass* klass) : m_Pending(PendingCalls()), m_Calls(klass) {}
+
+    void Finish(benchmark::State& state) const
+    {
+        if (PendingCalls() != m_Pending)
+            state.SkipWithError("the destroyed behaviours left delayed calls behind");
+        else if (!m_Calls.GrewBy(int64_t(state.iterations()) * state.range(0)))
+            state.SkipWithError("a behaviour missed its Start or OnDestroy");
+    }
+
+private:
+    int m_Pending;
+    ProbeCalls m_Calls;
+};
 
 // A frame's script work: the delayed calls due at its start (Start among them), the update pass,
 // then the delayed calls due after it (destroys among them).
@@ -154,8 +159,7 @@ void RunBehaviourCycles(benchmark::State& state, MonoClass* klass)
     const std::vector<Tolva::GameObject*> warmUp = MakeGameObjects(kWarmUpCount);
     WarmUpBehaviours(warmUp, klass, added);
     const std::vector<Tolva::GameObject*> gameObjects = MakeGameObjects(size_t(state.range(0)));
-    const int pendingBefore = PendingCalls();
-    const ProbeCalls calls(klass);
+    const CycleCheck check(klass);
     for (auto _ : state)
     {
         AddFrameDestroy(gameObjects, klass, added);
@@ -168,10 +172,7 @@ void RunBehaviourCycles(benchmark::State& state, MonoClass* klass)
             }
         }
     }
-    if (PendingCalls() != pendingBefore)
-        state.SkipWithError("the destroyed behaviours left delayed calls behind");
-    else if (!calls.GrewBy(int64_t(state.iterations()) * state.range(0)))
-        state.SkipWithError("a behaviour missed its Start or OnDestroy");
+    check.Finish(state);
     DestroyGameObjects(gameObjects);
     DestroyGameObjects(warmUp);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -184,21 +185,21 @@ void AddSizes(benchmark::internal::Benchmark* benchmark)
 
 void BM_UpdateBehaviourAddDestroy(benchmark::State& state)
 {
-    RunBehaviourCycles(state, UpdatingProbe());
+    RunBehaviourCycles(state, ProbeClass("UpdatingProbe"));
     TolvaBench::MeasureAgainst(state, "BM_PlainUpdatableAddRemove");
 }
 BENCHMARK(BM_UpdateBehaviourAddDestroy)->Apply(AddSizes);
 
 void BM_StartCoroutineBehaviourAddDestroy(benchmark::State& state)
 {
-    RunBehaviourCycles(state, CoroutineProbe());
+    RunBehaviourCycles(state, ProbeClass("CoroutineProbe"));
     TolvaBench::MeasureAgainst(state, "BM_PlainUpdatableAddRemove");
 }
 BENCHMARK(BM_StartCoroutineBehaviourAddDestroy)->Apply(AddSizes);
 
 void BM_StartBehaviourAddDestroy(benchmark::State& state)
 {
-    RunBehaviourCycles(state, StartingProbe());
+    RunBehaviourCycles(state, ProbeClass("StartingProbe"));
     TolvaBench::MeasureAgainst(state, "BM_PlainUpdatableAddRemove");
 }
 BENCHMARK(BM_StartBehaviourAddDestroy)->Apply(AddSizes);
@@ -239,7 +240,7 @@ class SpawnerScript
 {
 public:
     explicit SpawnerScript(MonoClass* prefabClass)
-        : m_Spawner(SpawnerClass()),
+        : m_Spawner(ProbeClass("Spawner")),
           m_Holder(CreateGameObject("Spawner", "Transform", static_cast<const char*>(nullptr))),
           m_Prefab(CreateGameObject("Prefab", "Transform", static_cast<const char*>(nullptr)))
     {
@@ -295,8 +296,7 @@ void RunSpawnerCycles(benchmark::State& state, MonoClass* prefabClass)
         state.SkipWithError("the spawner script is missing or failed");
         return;
     }
-    const int pendingBefore = PendingCalls();
-    const ProbeCalls calls(prefabClass);
+    const CycleCheck check(prefabClass);
     for (auto _ : state)
     {
         if (!spawner.SpawnFrameDestroy(int(state.range(0))))
@@ -305,23 +305,20 @@ void RunSpawnerCycles(benchmark::State& state, MonoClass* prefabClass)
             break;
         }
     }
-    if (PendingCalls() != pendingBefore)
-        state.SkipWithError("the destroyed copies left delayed calls behind");
-    else if (!calls.GrewBy(int64_t(state.iterations()) * state.range(0)))
-        state.SkipWithError("a copy missed its Start or OnDestroy");
+    check.Finish(state);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     TolvaBench::MeasureAgainst(state, "BM_PlainUpdatableCopyRemove");
 }
 
 void BM_ScriptInstantiateDestroy(benchmark::State& state)
 {
-    RunSpawnerCycles(state, StartingProbe());
+    RunSpawnerCycles(state, ProbeClass("StartingProbe"));
 }
 BENCHMARK(BM_ScriptInstantiateDestroy)->Apply(AddSizes);
 
 void BM_ScriptInstantiateDestroyCoroutine(benchmark::State& state)
 {
-    RunSpawnerCycles(state, CoroutineProbe());
+    RunSpawnerCycles(state, ProbeClass("CoroutineProbe"));
 }
 BENCHMARK(BM_ScriptInstantiateDestroyCoroutine)->Apply(AddSizes);
 
