@@ -167,8 +167,8 @@ private:
     // Start through a delayed call already due (the next pass of the delayed calls runs it),
     // counted until it runs or is cancelled.
     void ScheduleStart();
-    static void DelayedCallStart(Object* object, void*);
-    void CancelPendingStart();
+    static void DelayedCallStart(Object* object, void*);   // that call: one fewer counted, then CallStart
+    void CancelPendingStart();                             // the counted calls, when there are any
     // Awake, once; an exception disables the behaviour. False when the instance is gone after it.
     bool CallAwake(ScriptingObjectPtr instance);
     bool HasStartMethod() const;                           // Start or Main
