@@ -7,6 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -47,6 +48,7 @@ DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode
     : GlobalGameManager(label, mode)
     , m_NextToRun(m_Calls.end())
     , m_PassCounter(0)
+    , m_NextSequence(0)
 {
 }
 
@@ -80,26 +82,51 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction* function, PPtr<Object>
     record.object = object;
     record.mode = mode;
     record.passStamp = m_PassCounter;
-    m_Calls.insert(record);
+    Insert(record);
+}
+
+void DelayedCallManager::Insert(Record record)
+{
+    record.sequence = m_NextSequence++;
+    m_ByObject.emplace(record.object.GetInstanceID(), m_Calls.insert(record));
 }
 
 void DelayedCallManager::Remove(Calls::iterator record)
 {
     if (record == m_NextToRun)
         ++m_NextToRun;
+    const std::pair<CallsByObject::iterator, CallsByObject::iterator> places = m_ByObject.equal_range(record->object.GetInstanceID());
+    for (CallsByObject::iterator place = places.first; place != places.second; ++place)
+    {
+        if (place->second == record)
+        {
+            m_ByObject.erase(place);
+            break;
+        }
+    }
     m_Calls.erase(record);
 }
 
 void DelayedCallManager::CancelMatching(PPtr<Object> object, RecordMatch match, const void* context)
 {
+    dynamic_array<Calls::iterator> matched(kMemTempAlloc);
+    const std::pair<CallsByObject::iterator, CallsByObject::iterator> places = m_ByObject.equal_range(object.GetInstanceID());
+    for (CallsByObject::iterator place = places.first; place != places.second; ++place)
+    {
+        if (match(*place->second, context))
+            matched.push_back(place->second);
+    }
+    if (matched.empty())
+        return;
+    // The clean-ups run in the set's order: by due time, equal times in scheduling order.
+    std::sort(matched.begin(), matched.end(), [](Calls::iterator a, Calls::iterator b) {
+        return a->time < b->time || (!(b->time < a->time) && a->sequence < b->sequence);
+    });
     // Clean-ups are user code that may cancel other calls, so every match leaves the set before
     // the first clean-up runs.
     dynamic_array<Cleanup> cleanups(kMemTempAlloc);
-    for (Calls::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    for (Calls::iterator record : matched)
     {
-        Calls::iterator record = it++;
-        if (record->object != object || !match(*record, context))
-            continue;
         if (record->cleanup != nullptr)
             cleanups.push_back(Cleanup{record->cleanup, record->userData});
         Remove(record);
@@ -128,9 +155,11 @@ void DelayedCallManager::CancelCallDelayedEither(PPtr<Object> object, DelayedCal
 
 bool DelayedCallManager::IsCallPending(PPtr<Object> object, DelayedCallFunction* function, DelayedCallFilter* filter, void* filterData) const
 {
-    for (const Record& record : m_Calls)
+    const std::pair<CallsByObject::const_iterator, CallsByObject::const_iterator> places = m_ByObject.equal_range(object.GetInstanceID());
+    for (CallsByObject::const_iterator place = places.first; place != places.second; ++place)
     {
-        if (record.object == object && record.function == function && (filter == nullptr || filter(record.userData, filterData)))
+        const Record& record = *place->second;
+        if (record.function == function && (filter == nullptr || filter(record.userData, filterData)))
             return true;
     }
     return false;
@@ -171,7 +200,7 @@ void DelayedCallManager::Update(int passMask)
                 next.time += next.repeatRate;
                 if (next.mode & kDelayedCallNotThisFrame)
                     next.frame = frame + 1;
-                m_Calls.insert(next);
+                Insert(next);
                 Remove(it);
                 record.function(object, record.userData);
             }
@@ -188,6 +217,7 @@ void DelayedCallManager::ClearAllCalls()
     {
         Calls clearing;
         clearing.swap(m_Calls);
+        m_ByObject.clear();
         m_NextToRun = m_Calls.end();
         for (const Record& record : clearing)
         {

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/MemoryPoolAllocator.h"
 
+#include <cstdint>
 #include <set>
+#include <unordered_map>
 
 // Delayed calls: a callback that belongs to an object runs later, after a delay on one of the game
 // clocks (GameClock.h), once or at a fixed rate, and only in the passes of the frame its mode
@@ -75,19 +77,27 @@ private:
         PPtr<Object> object;
         int mode;
         int passStamp;              // the pass counter when the record was made
+        uint64_t sequence;          // the scheduling order, which the set keeps among equal times
 
         bool operator<(const Record& other) const { return time < other.time; }
     };
     typedef std::multiset<Record, std::less<Record>, memory_pool_allocator<Record>> Calls;
     typedef bool (*RecordMatch)(const Record& record, const void* context);
+    // Each record's place in the set by its object's instance ID, so that an object's calls are
+    // found without walking everyone's.
+    typedef std::unordered_multimap<int, Calls::iterator, std::hash<int>, std::equal_to<int>,
+                                    memory_pool_allocator<std::pair<const int, Calls::iterator>>> CallsByObject;
 
     // Removes the matching records of the object, then runs their clean-ups in set order.
     void CancelMatching(PPtr<Object> object, RecordMatch match, const void* context);
+    void Insert(Record record);                 // a new scheduling: the next sequence number
     void Remove(Calls::iterator record);        // moves m_NextToRun on first when it is that record
 
     Calls m_Calls;                              // ascending due time; equal times in scheduling order
+    CallsByObject m_ByObject;                   // every record of m_Calls
     Calls::iterator m_NextToRun;                // during a pass, the record it looks at next; else the end
     int m_PassCounter;
+    uint64_t m_NextSequence;
 };
 
 DelayedCallManager* GetDelayedCallManager();    // the manager in context slot 8; null before it is loaded

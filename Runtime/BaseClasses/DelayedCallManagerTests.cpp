@@ -206,6 +206,51 @@ TEST_F(DelayedCallTest, CancellingMatchesObjectFunctionAndFilter)
     DestroySingleObject(other);
 }
 
+// Calls of several objects, cancelled object by object in different orders: each cancel takes
+// exactly that object's matching calls, their clean-ups in due order (equal times in scheduling
+// order, whatever order the object's calls were scheduled in), and leaves everyone else's calls to
+// run in order. A repeating call found again after each repetition, and a gone object's calls
+// dropped by a pass, leave nothing of theirs behind.
+TEST_F(DelayedCallTest, CancellingAmongManyObjectsTakesOnlyThatObjectsCallsInDueOrder)
+{
+    Texture2D* objects[4] = {owner, Produce<Texture2D>(), Produce<Texture2D>(), Produce<Texture2D>()};
+    const char* const kTags[4][3] = {{"0a", "0b", "0c"}, {"1a", "1b", "1c"}, {"2a", "2b", "2c"}, {"3a", "3b", "3c"}};
+    // Object o's call k is due at 1 + ((o + 2k) % 3): "0a" at 1, "0b" at 3, "0c" at 2; "1a" at 2,
+    // "1b" at 1, "1c" at 3; "2a" at 3, "2b" at 2, "2c" at 1; "3a" at 1, "3b" at 3, "3c" at 2.
+    Frame(0.0, 1);
+    for (int k = 0; k < 3; ++k)
+        for (int o = 0; o < 4; ++o)
+            manager->CallDelayed(Record, PPtr<Object>(objects[o]), float(1 + (o + 2 * k) % 3), Data(kTags[o][k]), 0.0f, Cleanup,
+                                 kDelayedCallPerFrame);
+    manager->CallDelayed(RecordOther, PPtr<Object>(objects[1]), 1.5f, Data("1r"), 1.0f, Cleanup, kDelayedCallPerFrame);
+
+    manager->CancelCallDelayed(PPtr<Object>(objects[2]), Record, nullptr, nullptr);
+    EXPECT_EQ((Calls{"cleanup 2c", "cleanup 2b", "cleanup 2a"}), Take());
+    EXPECT_FALSE(manager->IsCallPending(PPtr<Object>(objects[2]), Record, nullptr, nullptr));
+    EXPECT_TRUE(manager->IsCallPending(PPtr<Object>(objects[1]), Record, nullptr, nullptr));
+
+    // Due at 1: "0a", "3a" (both scheduled in the first round), "1b" (the second); "1r" at 1.5,
+    // again at 2.5.
+    Frame(1.75, 2);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"0a", "cleanup 0a", "3a", "cleanup 3a", "1b", "cleanup 1b", "other 1r"}), Take());
+    EXPECT_TRUE(manager->IsCallPending(PPtr<Object>(objects[1]), RecordOther, nullptr, nullptr));
+
+    // The object of "3b" and "3c" goes: the pass drops both, then cancelling it finds nothing.
+    DestroySingleObject(objects[3]);
+    // Object 1 leaves: "1a" (2), its repetition "1r" (2.5), "1c" (3).
+    manager->CancelCallDelayedEither(PPtr<Object>(objects[1]), Record, RecordOther);
+    EXPECT_EQ((Calls{"cleanup 1a", "cleanup 1r", "cleanup 1c"}), Take());
+    Frame(5.0, 3);
+    manager->Update(kDelayedCallPerFrame);
+    EXPECT_EQ((Calls{"0c", "cleanup 0c", "cleanup 3c", "0b", "cleanup 0b", "cleanup 3b"}), Take());
+    manager->CancelCallDelayed(PPtr<Object>(objects[0]), Record, nullptr, nullptr);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(0, manager->GetPendingCallCount());
+    DestroySingleObject(objects[1]);
+    DestroySingleObject(objects[2]);
+}
+
 void CancelAndScheduleOnClear(Object* object, void*)
 {
     gCalls.push_back("clearing");

@@ -39,6 +39,11 @@ void AddMonoBehaviourRegistration(void*)
 
 InitCleanupRegistration gMonoBehaviourRegistration(AddMonoBehaviourRegistration, nullptr);
 
+void DelayedCallStart(Object* object, void*)
+{
+    static_cast<MonoBehaviour*>(object)->CallStart();
+}
+
 // The script a reference names: on a loading thread only what the loader has read already (a read
 // from there would recurse into the loader); elsewhere loaded when needed.
 MonoScript* ResolveScript(const PPtr<MonoScript>& script)
@@ -62,7 +67,6 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_DidStart(false)
     , m_UseGUILayout(true)
     , m_IsDestroying(false)
-    , m_ScheduledStartCalls(0)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
@@ -332,30 +336,8 @@ void MonoBehaviour::CallStart()
         InvokeMethodOrCoroutineChecked(GetMethod(kCoroutineStart), nullptr);
 }
 
-void MonoBehaviour::DelayedCallStart(Object* object, void*)
-{
-    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(object);
-    if (behaviour.m_ScheduledStartCalls > 0)
-        --behaviour.m_ScheduledStartCalls;
-    behaviour.CallStart();
-}
-
-void MonoBehaviour::ScheduleStart()
-{
-    if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
-    {
-        delayedCalls->CallDelayed(&DelayedCallStart, PPtr<Object>(this), kAlreadyDue, nullptr, 0.0f, nullptr, kDelayedStartModes);
-        ++m_ScheduledStartCalls;
-    }
-}
-
 void MonoBehaviour::CancelPendingStart()
 {
-    // The cancel walks every delayed call; a behaviour whose scheduled Start calls have all run has
-    // none to cancel (a call dropped another way leaves the count high, which only costs the walk).
-    if (m_ScheduledStartCalls == 0)
-        return;
-    m_ScheduledStartCalls = 0;
     if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
         delayedCalls->CancelCallDelayed(PPtr<Object>(this), &DelayedCallStart, nullptr, nullptr);
 }
@@ -494,7 +476,10 @@ void MonoBehaviour::AddToManager()
     if (instance == nullptr || IsStateMachineTemplate())
         return;
     if (HasStartMethod())
-        ScheduleStart();
+    {
+        if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
+            delayedCalls->CallDelayed(&DelayedCallStart, PPtr<Object>(this), kAlreadyDue, nullptr, 0.0f, nullptr, kDelayedStartModes);
+    }
     MonoScript* script = GetScriptPtr();
     const int executionOrder = script != nullptr ? script->GetExecutionOrder() : 0;
     if (!scripting_method_is_empty(GetMethod(kUpdate)))

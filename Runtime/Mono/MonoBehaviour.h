@@ -164,11 +164,7 @@ private:
     void CallMethodIfActive(int index, BehaviourListNode* pass);
     BehaviourListNode& PassNode(int index);                // the node of the update callback's manager
     void ForgetDirectCalls();                              // after any change of instance or script cache
-    // Start through a delayed call already due (the next pass of the delayed calls runs it),
-    // counted until it runs or is cancelled.
-    void ScheduleStart();
-    static void DelayedCallStart(Object* object, void*);   // that call: one fewer counted, then CallStart
-    void CancelPendingStart();                             // the counted calls, when there are any
+    void CancelPendingStart();
     // Awake, once; an exception disables the behaviour. False when the instance is gone after it.
     bool CallAwake(ScriptingObjectPtr instance);
     bool HasStartMethod() const;                           // Start or Main
@@ -187,7 +183,6 @@ private:
     bool               m_DidStart;
     bool               m_UseGUILayout;
     bool               m_IsDestroying;
-    uint32_t           m_ScheduledStartCalls;              // Start calls scheduled and neither run nor cancelled
     BehaviourListNode  m_UpdateNode;
     BehaviourListNode  m_FixedUpdateNode;
     BehaviourListNode  m_LateUpdateNode;
