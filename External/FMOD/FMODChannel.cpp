@@ -105,14 +105,26 @@ void Channel::StartUnit(System& system, DSP& unit, ChannelGroup* group, int inde
 {
     m_Sound = nullptr;
     m_Unit = &unit;
+    ++unit.m_UnitVoices;
     Reset(system, group, index, float(system.m_SampleRate), FMOD_LOOP_NORMAL | FMOD_3D);
+}
+
+void Channel::JoinGroup(ChannelGroup* group)
+{
+    if (group == m_Group)
+        return;
+    if (m_Group != nullptr)
+        m_Group->RemoveVoice(this);
+    m_Group = group;
+    if (group != nullptr)
+        group->AddVoice(this);
 }
 
 void Channel::Reset(System& system, ChannelGroup* group, int index, float frequency, FMOD_MODE mode)
 {
     m_System = &system;
-    m_Group = group;
     m_Index = index;
+    JoinGroup(group);
     m_Position = 0.0;
     m_Volume = 1.0f;
     m_Frequency = frequency;
@@ -557,7 +569,7 @@ FMOD_RESULT Channel::getDelay(FMOD_DELAYTYPE type, unsigned int* high, unsigned 
 FMOD_RESULT Channel::setChannelGroup(ChannelGroup* group)
 {
     CHANNEL_LIVE_OR_FAIL();
-    m_Group = group != nullptr ? group : m_System->m_Master;
+    JoinGroup(group != nullptr ? group : m_System->m_Master);
     return FMOD_OK;
 }
 

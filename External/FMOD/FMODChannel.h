@@ -80,6 +80,7 @@ private:
     // A voice whose samples are a unit's output (the unit processes an empty input).
     void StartUnit(System& system, DSP& unit, ChannelGroup* group, int index);
     void Reset(System& system, ChannelGroup* group, int index, float frequency, FMOD_MODE mode);
+    void JoinGroup(ChannelGroup* group);                        // out of its group's voices, into group's (null: none)
     // The spatial state of a 3D voice from its attributes and listener 0: the distance
     // attenuation (the system's rolloff callback when set) times the cone's gain, the listener-relative pan and the
     // doppler factor. Run on the caller's thread (the main thread) by update and by the 3D

@@ -32,8 +32,8 @@ ChannelGroup::ChannelGroup(System& system, const char* name)
     m_Mix = new DSP(system, UnitNamed("ChannelGroup Mix"));
     m_Head->m_HeadsGroup = true;
     m_Mix->m_MixOf = this;
-    system.m_Units.push_back(m_Head);
-    system.m_Units.push_back(m_Mix);
+    system.m_Units.PushBack(m_Head);
+    system.m_Units.PushBack(m_Mix);
     m_Head->addInput(m_Mix, nullptr);
 }
 
@@ -47,10 +47,41 @@ void ChannelGroup::Detach()
 {
     if (m_Parent == nullptr)
         return;
-    std::vector<ChannelGroup*>& siblings = m_Parent->m_Groups;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_Parent->m_Groups.Erase(this);
     m_Parent->m_Mix->disconnectFrom(m_Head);
     m_Parent = nullptr;
+}
+
+bool ChannelGroup::VoiceBefore(const Channel* a, const Channel* b)
+{
+    return a->m_Index < b->m_Index;
+}
+
+void ChannelGroup::AddVoice(Channel* channel)
+{
+    m_Voices.insert(std::upper_bound(m_Voices.begin(), m_Voices.end(), channel, &VoiceBefore), channel);
+    if (m_Voices.size() == 1)
+        m_Mix->RecountOutputs();
+}
+
+void ChannelGroup::RemoveVoice(Channel* channel)
+{
+    const auto at = std::lower_bound(m_Voices.begin(), m_Voices.end(), channel, &VoiceBefore);
+    if (at == m_Voices.end() || *at != channel)
+        return;
+    m_Voices.erase(at);
+    if (m_Voices.empty())
+        m_Mix->RecountOutputs();
+}
+
+void ChannelGroup::KeepHistory()
+{
+    if (m_HistoryWanted)
+        return;
+    m_HistoryWanted = true;
+    m_Head->m_KeepsHistory = true;
+    m_Head->RecountOutputs();
+    m_System.m_HistoryGroups.push_back(this);
 }
 
 FMOD_RESULT ChannelGroup::release()
@@ -60,13 +91,13 @@ FMOD_RESULT ChannelGroup::release()
     {
         MixLock lock(m_System.m_MixLock);
         ChannelGroup* parent = m_Parent != nullptr ? m_Parent : m_System.m_Master;
-        for (Channel* channel : m_System.m_Channels)
+        while (!m_Voices.empty())
+            m_Voices.back()->JoinGroup(parent);
+        for (ChannelGroup* child : std::vector<ChannelGroup*>(m_Groups.Slots()))
         {
-            if (channel->m_Group == this)
-                channel->m_Group = parent;
+            if (child != nullptr)
+                parent->addGroup(child);
         }
-        for (ChannelGroup* child : std::vector<ChannelGroup*>(m_Groups))
-            parent->addGroup(child);
         Detach();
         m_System.ForgetGroup(this);
     }
@@ -86,7 +117,7 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
     }
     group->Detach();
     group->m_Parent = this;
-    m_Groups.push_back(group);
+    m_Groups.PushBack(group);
     return m_Mix->addInput(group->m_Head, nullptr);
 }
 
@@ -196,15 +227,15 @@ FMOD_RESULT ChannelGroup::getNumGroups(int* count)
 {
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *count = int(m_Groups.size());
+    *count = int(m_Groups.Size());
     return FMOD_OK;
 }
 
 FMOD_RESULT ChannelGroup::getGroup(int index, ChannelGroup** group)
 {
-    if (group == nullptr || index < 0 || index >= int(m_Groups.size()))
+    if (group == nullptr || index < 0 || index >= int(m_Groups.Size()))
         return FMOD_ERR_INVALID_PARAM;
-    *group = m_Groups[size_t(index)];
+    *group = m_Groups.At(size_t(index));
     return FMOD_OK;
 }
 
@@ -213,8 +244,7 @@ FMOD_RESULT ChannelGroup::getNumChannels(int* count)
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     MixLock lock(m_System.m_MixLock);
-    *count = int(std::count_if(m_System.m_Channels.begin(), m_System.m_Channels.end(),
-                               [this](const Channel* channel) { return channel->Live() && channel->m_Group == this; }));
+    *count = int(m_Voices.size());
     return FMOD_OK;
 }
 
@@ -223,15 +253,10 @@ FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel)
     if (channel == nullptr || index < 0)
         return FMOD_ERR_INVALID_PARAM;
     MixLock lock(m_System.m_MixLock);
-    for (Channel* candidate : m_System.m_Channels)
-    {
-        if (candidate->Live() && candidate->m_Group == this && index-- == 0)
-        {
-            *channel = candidate;
-            return FMOD_OK;
-        }
-    }
-    return FMOD_ERR_INVALID_PARAM;
+    if (size_t(index) >= m_Voices.size())
+        return FMOD_ERR_INVALID_PARAM;
+    *channel = m_Voices[size_t(index)];
+    return FMOD_OK;
 }
 
 FMOD_RESULT ChannelGroup::getName(char* name, int length)
@@ -251,7 +276,7 @@ FMOD_RESULT ChannelGroup::getWaveData(float* data, int count, int channel)
     MixLock lock(m_System.m_MixLock);
     if (channel < 0 || channel >= m_System.m_OutputChannels)
         return FMOD_ERR_INVALID_PARAM;
-    m_HistoryWanted = true;
+    KeepHistory();
     ReadHistory(data, count, channel);
     return FMOD_OK;
 }
@@ -266,7 +291,7 @@ FMOD_RESULT ChannelGroup::getSpectrum(float* spectrum, int count, int channel, F
         MixLock lock(m_System.m_MixLock);
         if (channel < 0 || channel >= m_System.m_OutputChannels)
             return FMOD_ERR_INVALID_PARAM;
-        m_HistoryWanted = true;
+        KeepHistory();
         ReadHistory(frames.data(), count * 2, channel);
     }
     MagnitudeSpectrum(frames.data(), count, window, spectrum);
@@ -278,6 +303,13 @@ void ChannelGroup::ReadHistory(float* data, int count, int channel) const
     const int channels = m_System.m_OutputChannels;
     if (m_History.empty())
     {
+        // The head's output of the last block; zeros when the mix reached it and passed it by
+        // as silent.
+        if (m_Head->m_ProcessedClock != m_System.m_LastBlockClock && m_Head->Reaches(m_System.m_Root))
+        {
+            std::fill_n(data, count, 0.0f);
+            return;
+        }
         const std::vector<float>& last = m_Head->m_Output;
         const int frames = int(last.size() / size_t(channels));
         for (int i = 0; i < count; ++i)

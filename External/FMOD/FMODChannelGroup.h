@@ -1,6 +1,7 @@
 #pragma once
 
 #include "External/FMOD/FMODTypes.h"
+#include "External/FMOD/SlotList.h"
 
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ private:
     ChannelGroup(System& system, const char* name);
     ~ChannelGroup();
     void Detach();
+    static bool VoiceBefore(const Channel* a, const Channel* b);   // by channel index
+    void AddVoice(Channel* channel);                            // into m_Voices at its index
+    void RemoveVoice(Channel* channel);
+    void KeepHistory();                                         // from now on, every block
     void UpdateHeadVolume();
     void RecordHistory(uint64_t blockClock);                    // mixer side: the head's block into the history, once asked for
     void ReadHistory(float* data, int count, int channel) const;
@@ -62,7 +67,10 @@ private:
     System& m_System;
     std::string m_Name;
     ChannelGroup* m_Parent = nullptr;
-    std::vector<ChannelGroup*> m_Groups;
+    size_t m_Slot = 0;                                          // in the system's groups
+    size_t m_SiblingSlot = 0;                                   // in the parent's groups
+    SlotList<ChannelGroup, &ChannelGroup::m_SiblingSlot> m_Groups;
+    std::vector<Channel*> m_Voices;                             // live voices in the group, by channel index
     DSP* m_Head = nullptr;
     DSP* m_Mix = nullptr;
     float m_Volume = 1.0f;

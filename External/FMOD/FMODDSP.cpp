@@ -5,6 +5,7 @@
 #include "External/FMOD/FMODSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <emmintrin.h>
@@ -33,6 +34,31 @@ void MixInto(float* sum, const float* in, float mix, size_t count, bool adding)
     for (; i < count; ++i)
         sum[i] = in[i] * mix;
 }
+
+// sum += +0: what adding a unit's zeros would have done, a negative zero turned positive.
+void AddZeros(float* sum, size_t count)
+{
+    const __m128 zeros = _mm_setzero_ps();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(sum + i, _mm_add_ps(_mm_loadu_ps(sum + i), zeros));
+    for (; i < count; ++i)
+        sum[i] += 0.0f;
+}
+}
+
+bool DSPConnection::Carries() const
+{
+    return m_Input->m_Active && (m_Input->Sounds() || !std::isfinite(m_Mix) || std::signbit(m_Mix));
+}
+
+void DSPConnection::Recount()
+{
+    const bool carries = Carries();
+    if (carries == m_Carrying)
+        return;
+    m_Carrying = carries;
+    m_Output->AddCarrying(carries ? 1 : -1);
 }
 
 FMOD_RESULT DSPConnection::setMix(float volume)
@@ -41,6 +67,7 @@ FMOD_RESULT DSPConnection::setMix(float volume)
         return FMOD_ERR_INVALID_PARAM;
     MixLock lock(m_Input->m_System.m_MixLock);
     m_Mix = volume;
+    Recount();
     return FMOD_OK;
 }
 
@@ -94,7 +121,7 @@ FMOD_RESULT DSP::release()
         // join its outputs.
         MixLock lock(m_System.m_MixLock);
         remove();
-        m_System.ForgetUnit(this);
+        m_System.m_Units.Erase(this);
     }
     // A voice that plays the unit ends with it (its end reported on this thread).
     m_System.EndUnitVoices(this);
@@ -109,10 +136,16 @@ FMOD_RESULT DSP::remove()
 {
     MixLock lock(m_System.m_MixLock);
     std::vector<DSP*> inputs, outputs;
-    for (DSPConnection* connection : m_Inputs)
-        inputs.push_back(connection->m_Input);
-    for (DSPConnection* connection : m_Outputs)
-        outputs.push_back(connection->m_Output);
+    for (const DSPConnection* connection : m_Inputs.Slots())
+    {
+        if (connection != nullptr)
+            inputs.push_back(connection->m_Input);
+    }
+    for (const DSPConnection* connection : m_Outputs.Slots())
+    {
+        if (connection != nullptr)
+            outputs.push_back(connection->m_Output);
+    }
     disconnectAll(true, true);
     for (DSP* output : outputs)
     {
@@ -126,12 +159,58 @@ bool DSP::Feeds(const DSP* unit) const
 {
     if (this == unit)
         return true;
-    for (const DSPConnection* connection : m_Outputs)
+    for (const DSPConnection* connection : m_Outputs.Slots())
     {
-        if (connection->m_Output->Feeds(unit))
+        if (connection != nullptr && connection->m_Output->Feeds(unit))
             return true;
     }
     return false;
+}
+
+bool DSP::Reaches(const DSP* unit) const
+{
+    if (this == unit)
+        return true;
+    if (!m_Active)
+        return false;
+    for (const DSPConnection* connection : m_Outputs.Slots())
+    {
+        if (connection != nullptr && connection->m_Output->Reaches(unit))
+            return true;
+    }
+    return false;
+}
+
+bool DSP::Sounds() const
+{
+    return m_CarryingInputs > 0 || m_KeepsHistory || (m_Description.read != nullptr && !m_Bypass) ||
+           (m_MixOf != nullptr && !m_MixOf->m_Voices.empty());
+}
+
+void DSP::AddCarrying(int delta)
+{
+    const bool sounded = Sounds();
+    m_CarryingInputs += delta;
+    if (Sounds() != sounded)
+        RecountOutputs();
+}
+
+void DSP::RecountOutputs()
+{
+    for (DSPConnection* connection : m_Outputs.Slots())
+    {
+        if (connection != nullptr)
+            connection->Recount();
+    }
+}
+
+void DSP::Unlink(DSPConnection* connection)
+{
+    if (connection->m_Carrying)
+        connection->m_Output->AddCarrying(-1);
+    connection->m_Output->m_Inputs.Erase(connection);
+    connection->m_Input->m_Outputs.Erase(connection);
+    delete connection;
 }
 
 FMOD_RESULT DSP::addInput(DSP* input, DSPConnection** connection)
@@ -145,8 +224,9 @@ FMOD_RESULT DSP::addInput(DSP* input, DSPConnection** connection)
     DSPConnection* made = new DSPConnection();
     made->m_Input = input;
     made->m_Output = this;
-    m_Inputs.push_back(made);
-    input->m_Outputs.push_back(made);
+    m_Inputs.PushBack(made);
+    input->m_Outputs.PushBack(made);
+    made->Recount();
     if (connection != nullptr)
         *connection = made;
     return FMOD_OK;
@@ -155,36 +235,34 @@ FMOD_RESULT DSP::addInput(DSP* input, DSPConnection** connection)
 FMOD_RESULT DSP::disconnectFrom(DSP* target)
 {
     MixLock lock(m_System.m_MixLock);
-    for (size_t i = 0; i < m_Inputs.size(); ++i)
+    if (target == nullptr)
+        return disconnectAll(true, true);
+    // The connections between the two are found in the shorter of the lists that hold them.
+    std::vector<DSPConnection*> links;
+    const bool fromInputs = m_Inputs.Size() <= target->m_Outputs.Size();
+    for (DSPConnection* connection : (fromInputs ? m_Inputs.Slots() : target->m_Outputs.Slots()))
     {
-        DSPConnection* connection = m_Inputs[i];
-        if (target != nullptr && connection->m_Input != target)
-            continue;
-        std::vector<DSPConnection*>& outputs = connection->m_Input->m_Outputs;
-        outputs.erase(std::remove(outputs.begin(), outputs.end(), connection), outputs.end());
-        m_Inputs.erase(m_Inputs.begin() + long(i--));
-        delete connection;
+        if (connection != nullptr && connection->m_Input == target && connection->m_Output == this)
+            links.push_back(connection);
     }
-    for (size_t i = 0; i < m_Outputs.size(); ++i)
+    const bool fromOutputs = m_Outputs.Size() <= target->m_Inputs.Size();
+    for (DSPConnection* connection : (fromOutputs ? m_Outputs.Slots() : target->m_Inputs.Slots()))
     {
-        DSPConnection* connection = m_Outputs[i];
-        if (target != nullptr && connection->m_Output != target)
-            continue;
-        std::vector<DSPConnection*>& inputs = connection->m_Output->m_Inputs;
-        inputs.erase(std::remove(inputs.begin(), inputs.end(), connection), inputs.end());
-        m_Outputs.erase(m_Outputs.begin() + long(i--));
-        delete connection;
+        if (connection != nullptr && connection->m_Input == this && connection->m_Output == target)
+            links.push_back(connection);
     }
+    for (DSPConnection* connection : links)
+        Unlink(connection);
     return FMOD_OK;
 }
 
 FMOD_RESULT DSP::disconnectAll(bool inputs, bool outputs)
 {
     MixLock lock(m_System.m_MixLock);
-    while (inputs && !m_Inputs.empty())
-        disconnectFrom(m_Inputs.back()->m_Input);
-    while (outputs && !m_Outputs.empty())
-        disconnectFrom(m_Outputs.back()->m_Output);
+    while (inputs && !m_Inputs.Empty())
+        Unlink(m_Inputs.Back());
+    while (outputs && !m_Outputs.Empty())
+        Unlink(m_Outputs.Back());
     return FMOD_OK;
 }
 
@@ -192,7 +270,7 @@ FMOD_RESULT DSP::getNumInputs(int* count)
 {
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *count = int(m_Inputs.size());
+    *count = int(m_Inputs.Size());
     return FMOD_OK;
 }
 
@@ -200,7 +278,7 @@ FMOD_RESULT DSP::getNumOutputs(int* count)
 {
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *count = int(m_Outputs.size());
+    *count = int(m_Outputs.Size());
     return FMOD_OK;
 }
 
@@ -208,12 +286,15 @@ FMOD_RESULT DSP::getInput(int index, DSP** input, DSPConnection** connection)
 {
     if (input != nullptr)
         *input = nullptr;
-    if (index < 0 || index >= int(m_Inputs.size()))
+    // A look-up by position squeezes the list: the mixer thread must not be walking it.
+    MixLock lock(m_System.m_MixLock);
+    if (index < 0 || index >= int(m_Inputs.Size()))
         return FMOD_ERR_INVALID_PARAM;
+    DSPConnection* found = m_Inputs.At(size_t(index));
     if (input != nullptr)
-        *input = m_Inputs[size_t(index)]->m_Input;
+        *input = found->m_Input;
     if (connection != nullptr)
-        *connection = m_Inputs[size_t(index)];
+        *connection = found;
     return FMOD_OK;
 }
 
@@ -221,12 +302,14 @@ FMOD_RESULT DSP::getOutput(int index, DSP** output, DSPConnection** connection)
 {
     if (output != nullptr)
         *output = nullptr;
-    if (index < 0 || index >= int(m_Outputs.size()))
+    MixLock lock(m_System.m_MixLock);
+    if (index < 0 || index >= int(m_Outputs.Size()))
         return FMOD_ERR_INVALID_PARAM;
+    DSPConnection* found = m_Outputs.At(size_t(index));
     if (output != nullptr)
-        *output = m_Outputs[size_t(index)]->m_Output;
+        *output = found->m_Output;
     if (connection != nullptr)
-        *connection = m_Outputs[size_t(index)];
+        *connection = found;
     return FMOD_OK;
 }
 
@@ -249,6 +332,7 @@ FMOD_RESULT DSP::setBypass(bool bypass)
 {
     MixLock lock(m_System.m_MixLock);
     m_Bypass = bypass;
+    RecountOutputs();
     return FMOD_OK;
 }
 
@@ -264,6 +348,7 @@ FMOD_RESULT DSP::setActive(bool active)
 {
     MixLock lock(m_System.m_MixLock);
     m_Active = active;
+    RecountOutputs();
     return FMOD_OK;
 }
 
@@ -352,15 +437,23 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
     const size_t count = size_t(frames) * channels;
     if (m_ProcessedClock == blockClock && m_Output.size() == count)
         return m_Output.data();
-    // The first input is written, the others added; zeros when there is none.
+    // The first input is written, the others added; zeros when there is none. An active input
+    // that carries nothing adds zeros: it is passed by, and its zeros are added once at the end.
     m_Sum.resize(count);
     float* sum = m_Sum.data();
-    bool written = false;
-    for (DSPConnection* connection : m_Inputs)
+    bool written = false, zerosPassed = false;
+    for (const DSPConnection* connection : m_Inputs.Slots())
     {
+        if (connection == nullptr)
+            continue;
         DSP* input = connection->m_Input;
         if (!input->m_Active)
             continue;
+        if (!connection->m_Carrying)
+        {
+            zerosPassed = true;
+            continue;
+        }
         const float* in = input->Process(frames, channels, blockClock);
         const float mix = connection->m_Mix;
         if (!written && mix == 1.0f)
@@ -371,14 +464,14 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
     }
     if (!written)
         std::memset(sum, 0, count * sizeof(float));
+    else if (zerosPassed)
+        AddZeros(sum, count);
     if (m_MixOf != nullptr)
     {
+        // The group's voices in the order of their channel indices.
         const float rate = float(m_System.m_SampleRate);
-        for (Channel* channel : m_System.m_Channels)
-        {
-            if (channel->m_Group == m_MixOf)
-                channel->Mix(m_Sum.data(), frames, channels, blockClock, rate);
-        }
+        for (Channel* channel : m_MixOf->m_Voices)
+            channel->Mix(m_Sum.data(), frames, channels, blockClock, rate);
     }
     m_Output.resize(count);
     if (m_Description.read != nullptr && !m_Bypass)

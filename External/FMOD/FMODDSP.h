@@ -1,6 +1,7 @@
 #pragma once
 
 #include "External/FMOD/FMODTypes.h"
+#include "External/FMOD/SlotList.h"
 
 #include <vector>
 
@@ -23,16 +24,26 @@ private:
     friend class ChannelGroup;
     friend class DSP;
     friend FMOD_RESULT System_Create(System** system);
+    // Whether the input's output can differ from zeros on its way in: the input is active and
+    // sounds, or the mix would turn its zeros into something else (a negative zero, infinity).
+    bool Carries() const;
+    void Recount();                                             // m_Carrying anew, into the output's count
+
     DSP* m_Input = nullptr;
     DSP* m_Output = nullptr;
     float m_Mix = 1.0f;
+    bool m_Carrying = false;                                    // counted in the output's m_CarryingInputs
+    size_t m_InputSlot = 0;                                     // in the output's inputs
+    size_t m_OutputSlot = 0;                                    // in the input's outputs
 };
 
 // One unit of the mixer's graph. A unit pulls each block from its inputs (their outputs summed,
 // each scaled by its connection's mix), adds the voices of the channel group whose mix unit it
 // is, and hands the sum to its read callback when it has one and is neither bypassed nor
 // inactive; otherwise the sum is its output. Graph changes are main-thread calls under the
-// system's mixer lock; processing runs on the mixer's one thread.
+// system's mixer lock; processing runs on the mixer's one thread. A unit that does not sound
+// (no read callback heard, no voice in its group, nothing carried in) outputs zeros: the mix
+// passes it by without processing it.
 class DSP
 {
 public:
@@ -72,12 +83,23 @@ private:
     // The unit's output of this block: frames x channels interleaved floats.
     const float* Process(unsigned int frames, int channels, uint64_t blockClock);
     bool Feeds(const DSP* unit) const;                          // whether this unit is upstream of unit
+    bool Reaches(const DSP* unit) const;                        // upstream of unit through active units only
+    // Whether the output can differ from zeros: a read callback not bypassed, a voice in the
+    // group it mixes, a group history kept at it, or an input that carries.
+    bool Sounds() const;
+    void AddCarrying(int delta);                                // an input started or stopped carrying
+    void RecountOutputs();                                      // after a change of what Sounds or m_Active read
+    void Unlink(DSPConnection* connection);                     // out of both units' lists, uncounted, deleted
 
     System& m_System;
     FMOD_DSP_DESCRIPTION m_Description;
     FMOD_DSP_STATE m_State;
-    std::vector<DSPConnection*> m_Inputs;
-    std::vector<DSPConnection*> m_Outputs;
+    SlotList<DSPConnection, &DSPConnection::m_InputSlot> m_Inputs;
+    SlotList<DSPConnection, &DSPConnection::m_OutputSlot> m_Outputs;
+    size_t m_UnitSlot = 0;                                      // in the system's units
+    int m_CarryingInputs = 0;
+    int m_UnitVoices = 0;                                       // voices playing the unit
+    bool m_KeepsHistory = false;                                // heads a group whose history is kept: always processed
     ChannelGroup* m_MixOf = nullptr;                            // the group whose voices this unit mixes
     float m_GroupVolume = 1.0f;                                 // applied to the output when the unit heads a group
     bool m_HeadsGroup = false;

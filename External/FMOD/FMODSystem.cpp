@@ -82,23 +82,25 @@ FMOD_RESULT System::close()
     m_Channels.clear();
     while (!m_Sounds.empty())
         m_Sounds.back()->release();
-    while (m_Groups.size() > 1)
-        m_Groups.back()->release();
+    while (m_Groups.Size() > 1)
+        m_Groups.Back()->release();
     if (m_Master != nullptr)
     {
-        m_Groups.clear();
+        m_Groups.Clear();
+        m_HistoryGroups.clear();
         delete m_Master;
         m_Master = nullptr;
     }
     while (!m_Reverbs.empty())
         m_Reverbs.back()->release();
-    while (!m_Units.empty())
-        m_Units.back()->release();
+    while (!m_Units.Empty())
+        m_Units.Back()->release();
     m_Root = nullptr;
     m_ReverbUnit = m_ReverbFeed = nullptr;
     m_ReverbHeard = false;
     m_Initialized = false;
     m_DSPClock = 0;
+    m_LastBlockClock = ~0ull;
     m_ClockStart = -1.0;
     return FMOD_OK;
 }
@@ -278,11 +280,11 @@ FMOD_RESULT System::init(int maxChannels, unsigned int, void* extraDriverData)
         return FMOD_ERR_OUTPUT_NODRIVERS;
     m_OutputChannels = SpeakerChannels();
     m_Root = new DSP(*this, NamedDescription("FMOD SoundCard Unit"));
-    m_Units.push_back(m_Root);
+    m_Units.PushBack(m_Root);
     m_Master = new ChannelGroup(*this, "FMOD master group");
-    m_Master->m_HistoryWanted = true;       // the listener's captures read the whole mix
-    m_Groups.push_back(m_Master);
+    m_Groups.PushBack(m_Master);
     m_Root->addInput(m_Master->m_Head, nullptr);
+    m_Master->KeepHistory();                // the listener's captures read the whole mix
     for (int i = 0; i < maxChannels; ++i)
         m_Channels.push_back(new Channel());
     m_Scratch.assign(size_t(m_BufferLength) * m_OutputChannels, 0.0f);
@@ -389,7 +391,7 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group)
         return FMOD_ERR_UNINITIALIZED;
     std::lock_guard<std::recursive_mutex> lock(m_MixLock);
     ChannelGroup* made = new ChannelGroup(*this, name != nullptr ? name : "");
-    m_Groups.push_back(made);
+    m_Groups.PushBack(made);
     m_Master->addGroup(made);
     *group = made;
     return FMOD_OK;
@@ -461,7 +463,7 @@ FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** uni
         }
     }
     std::lock_guard<std::recursive_mutex> lock(m_MixLock);
-    m_Units.push_back(made);
+    m_Units.PushBack(made);
     *unit = made;
     return FMOD_OK;
 }
@@ -740,10 +742,11 @@ void System::MixBlock(float* out, unsigned int frames)
     }
     RankVoices(frames);
     const float* mixed = m_Root->Process(frames, m_OutputChannels, m_DSPClock);
-    for (ChannelGroup* group : m_Groups)
+    for (ChannelGroup* group : m_HistoryGroups)
         group->RecordHistory(m_DSPClock);
     if (out != nullptr)
         std::memcpy(out, mixed, size_t(frames) * m_OutputChannels * sizeof(float));
+    m_LastBlockClock = m_DSPClock;
     m_DSPClock += frames;
 }
 
@@ -802,9 +805,11 @@ void System::EndVoice(Channel& channel)
             return;
         if (channel.m_Sound != nullptr)
             --channel.m_Sound->m_Voices;
+        if (channel.m_Unit != nullptr)
+            --channel.m_Unit->m_UnitVoices;
         channel.m_Sound = nullptr;
         channel.m_Unit = nullptr;
-        channel.m_Group = nullptr;
+        channel.JoinGroup(nullptr);
         channel.m_Ended = false;
         callback = channel.m_Callback;
     }
@@ -850,25 +855,37 @@ FMOD_RESULT System::getUserData(void** userData)
 
 void System::ForgetGroup(ChannelGroup* group)
 {
-    m_Groups.erase(std::remove(m_Groups.begin(), m_Groups.end(), group), m_Groups.end());
-}
-
-void System::ForgetUnit(DSP* unit)
-{
-    m_Units.erase(std::remove(m_Units.begin(), m_Units.end(), unit), m_Units.end());
+    m_Groups.Erase(group);
+    if (group->m_HistoryWanted)
+        m_HistoryGroups.erase(std::find(m_HistoryGroups.begin(), m_HistoryGroups.end(), group));
 }
 
 void System::EndUnitVoices(const DSP* unit)
 {
-    for (Channel* channel : m_Channels)
+    // The voices are found under one lock, and each looked at again before it ends, since an
+    // earlier end callback may have stopped it; until none plays the unit.
+    std::vector<Channel*> playing;
+    for (;;)
     {
-        bool playsUnit;
+        playing.clear();
         {
             std::lock_guard<std::recursive_mutex> lock(m_MixLock);
-            playsUnit = channel->m_Unit == unit;
+            if (unit->m_UnitVoices == 0)
+                return;
+            for (Channel* channel : m_Channels)
+                if (channel->m_Unit == unit)
+                    playing.push_back(channel);
         }
-        if (playsUnit)
-            EndVoice(*channel);
+        for (Channel* channel : playing)
+        {
+            bool playsUnit;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_MixLock);
+                playsUnit = channel->m_Unit == unit;
+            }
+            if (playsUnit)
+                EndVoice(*channel);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "External/FMOD/FMODChannelGroup.h"
+#include "External/FMOD/FMODDSP.h"
 #include "External/FMOD/FMODTypes.h"
 
 #include <memory>
@@ -136,7 +138,6 @@ private:
     void ReportEndedVoices();
     void EndVoice(Channel& channel);                            // main thread, mixer lock not held
     void ForgetGroup(ChannelGroup* group);
-    void ForgetUnit(DSP* unit);
     void EndUnitVoices(const DSP* unit);                        // main thread, mixer lock not held
     void ForgetSound(Sound* sound);
     void ForgetReverb(Reverb3D* reverb);
@@ -183,9 +184,11 @@ private:
     FMOD_VECTOR m_ListenerForward = {0, 0, 1}, m_ListenerUp = {0, 1, 0};
     void* m_UserData = nullptr;
     uint64_t m_DSPClock = 0;
+    uint64_t m_LastBlockClock = ~0ull;                          // the start of the block mixed last
     std::vector<Channel*> m_Channels;                          // the virtual voices
-    std::vector<ChannelGroup*> m_Groups;                        // every group, the master first
-    std::vector<DSP*> m_Units;
+    SlotList<ChannelGroup, &ChannelGroup::m_Slot> m_Groups;     // every group, the master first
+    std::vector<ChannelGroup*> m_HistoryGroups;                 // the groups whose history is kept
+    SlotList<DSP, &DSP::m_UnitSlot> m_Units;
     std::vector<Sound*> m_Sounds;
     DSP* m_Root = nullptr;                                      // the output unit; the master group's head feeds it
     ChannelGroup* m_Master = nullptr;
