@@ -3,8 +3,11 @@
 // 3D state, rolloff and cutoff) and the kit's mix of their channels through their groups and
 // filter units, against the plain float loop a programmer would write for the same sound (each
 // voice's samples through its own biquad, recomputed per block as a moving source needs, then
-// into the block with its left and right gains).
+// into the block with its left and right gains). Then 1,000 or 8,000 idle sources (no clip)
+// beside 4 playing looping 2D ones: the update and the mix of one block, against the plain loop
+// of the 4 voices.
 
+#include "Benchmarks/Common/Against.h"
 #include "External/FMOD/BiquadUnit.h"
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -53,13 +56,25 @@ T& Add(Tolva::GameObject& gameObject)
     return *static_cast<T*>(AddComponent(gameObject, T::GetClassIDStatic(), nullptr, nullptr));
 }
 
-void EngineSources(benchmark::State& state)
+// The audio manager of a benchmark (capturing into a file of its own, at the rate in blocks of
+// kFrames) and a looping mono clip of the voice samples, until Stop.
+struct EngineAudio
+{
+    EngineAudio();
+    void Stop();
+
+    std::string capture, resourcePath;
+    AudioManager* manager = nullptr;
+    AudioClip* clip = nullptr;
+};
+
+EngineAudio::EngineAudio()
 {
     StartAudioObjectModel();
-    const std::string capture = "audio-source-benchmark-" + std::to_string(getpid()) + ".wav";
-    const std::string resourcePath = "audio-source-benchmark-" + std::to_string(getpid()) + ".resource";
+    capture = "audio-source-benchmark-" + std::to_string(getpid()) + ".wav";
+    resourcePath = "audio-source-benchmark-" + std::to_string(getpid()) + ".resource";
     setenv("TOLVA_AUDIO_CAPTURE", capture.c_str(), 1);
-    AudioManager* manager = static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    manager = static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     manager->Reset();
     manager->m_SampleRate = kRate;
     manager->m_DSPBufferSize = int(kFrames);
@@ -74,11 +89,28 @@ void EngineSources(benchmark::State& state)
     resource.m_Source = resourcePath.c_str();
     resource.m_Offset = 0;
     resource.m_Size = wav.size();
-    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     clip->Reset();
     clip->SetDescription(kDecompressOnLoad, 1, kRate, 16, 1.0f, false, 0);
     clip->SetResource(resource);
+}
 
+void EngineAudio::Stop()
+{
+    clip->MainThreadCleanup();
+    DestroySingleObject(clip);
+    manager->MainThreadCleanup();
+    SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
+    DestroySingleObject(manager);
+    std::remove(capture.c_str());
+    std::remove(resourcePath.c_str());
+    unsetenv("TOLVA_AUDIO_CAPTURE");
+}
+
+void EngineSources(benchmark::State& state)
+{
+    EngineAudio audio;
+    AudioManager* manager = audio.manager;
     std::vector<Tolva::GameObject*> objects;
     Tolva::GameObject& ears = CreateGameObject("Ears", "Transform", nullptr);
     Add<AudioListener>(ears);
@@ -90,7 +122,7 @@ void EngineSources(benchmark::State& state)
         object.QueryComponent<Transform>()->SetPosition(VoicePosition(voice));
         Add<AudioLowPassFilter>(object);
         AudioSource& source = Add<AudioSource>(object);
-        source.SetClip(clip);
+        source.SetClip(audio.clip);
         source.SetLoop(true);
         source.SetVolume(0.5f);
         source.SetSpatialBlend(1.0f);
@@ -109,14 +141,54 @@ void EngineSources(benchmark::State& state)
     state.counters["playing"] = double(manager->GetPlayingSourceCount());
     for (Tolva::GameObject* object : objects)
         DestroyObjectHighLevel(object, true);
-    clip->MainThreadCleanup();
-    DestroySingleObject(clip);
-    manager->MainThreadCleanup();
-    SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
-    DestroySingleObject(manager);
-    std::remove(capture.c_str());
-    std::remove(resourcePath.c_str());
-    unsetenv("TOLVA_AUDIO_CAPTURE");
+    audio.Stop();
+}
+
+const int kPlayingBesideIdle = 4;
+
+// The output clock of the idle-source rows: it never owes a frame, so the update mixes nothing
+// and each iteration mixes its one block.
+double StoppedClock(void*)
+{
+    return 0.0;
+}
+
+void EngineIdleSources(benchmark::State& state)
+{
+    const int idle = int(state.range(0));
+    EngineAudio audio;
+    FMOD::System* system = audio.manager->GetFMODSystem();
+    system->setOutputClock(&StoppedClock, nullptr);
+    std::vector<Tolva::GameObject*> objects;
+    const int sourceCount = idle + kPlayingBesideIdle;
+    for (int i = 0; i < sourceCount; ++i)
+    {
+        Tolva::GameObject& object = CreateGameObject("Source", "Transform", nullptr);
+        object.SetSelfActive(false);
+        object.QueryComponent<Transform>()->SetPosition(Vector3f(float(i % 100) * 2.0f, float(i / 100) * 2.0f, 0.0f));
+        AudioSource& source = Add<AudioSource>(object);
+        if (i % (sourceCount / kPlayingBesideIdle) == 0)
+        {
+            source.SetClip(audio.clip);
+            source.SetLoop(true);
+            source.SetVolume(0.5f);
+        }
+        object.SetSelfActive(true);
+        objects.push_back(&object);
+    }
+    std::vector<float> out(size_t(kFrames) * 2);
+    for (auto _ : state)
+    {
+        audio.manager->Update();
+        system->mixFrames(out.data(), kFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kPlayingBesideIdle);
+    state.counters["playing"] = double(audio.manager->GetPlayingSourceCount());
+    TolvaBench::MeasureAgainst(state, "PlainPlayingVoices");
+    for (Tolva::GameObject* object : objects)
+        DestroyObjectHighLevel(object, true);
+    audio.Stop();
 }
 
 void PlainLoop(benchmark::State& state)
@@ -167,6 +239,37 @@ void PlainLoop(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kVoices);
 }
 
+// The idle sources' alternative: the playing voices' samples into the block at half volume.
+void PlainPlayingVoices(benchmark::State& state)
+{
+    const std::vector<int16_t> pcm = VoiceSamples();
+    std::vector<float> samples(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i)
+        samples[i] = float(pcm[i]) / 32768.0f * 0.5f;
+    std::vector<float> out(size_t(kFrames) * 2);
+    unsigned int position = 0;
+    for (auto _ : state)
+    {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int voice = 0; voice < kPlayingBesideIdle; ++voice)
+        {
+            unsigned int at = position;
+            for (unsigned int i = 0; i < kFrames; ++i)
+            {
+                out[2 * i] += samples[at];
+                out[2 * i + 1] += samples[at];
+                if (++at == unsigned(kSoundFrames))
+                    at = 0;
+            }
+        }
+        position = (position + kFrames) % unsigned(kSoundFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kPlayingBesideIdle);
+}
+
 BENCHMARK(EngineSources);
 BENCHMARK(PlainLoop);
+BENCHMARK(EngineIdleSources)->Arg(1000)->Arg(8000);
+BENCHMARK(PlainPlayingVoices);
 }

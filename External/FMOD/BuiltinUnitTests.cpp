@@ -22,14 +22,15 @@ class BuiltinUnitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
-        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
-        ASSERT_EQ(FMOD_OK, m_System->setSoftwareFormat(kFilterRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
-        ASSERT_EQ(FMOD_OK, m_System->setDSPBufferSize(256, 2));
-        ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
+        m_System = MakeManualKit(kFilterRate, 256, 4);
+        ASSERT_NE(nullptr, m_System);
         m_System->getMasterChannelGroup(&m_Master);
     }
-    void TearDown() override { m_System->release(); }
+    void TearDown() override
+    {
+        if (m_System != nullptr)
+            m_System->release();
+    }
 
     // The master mix's left side of an impulse (mono, centred: both sides) through the unit.
     std::vector<float> Impulse(unsigned int frames)

@@ -28,11 +28,8 @@ class GraphTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
-        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
-        ASSERT_EQ(FMOD_OK, m_System->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
-        ASSERT_EQ(FMOD_OK, m_System->setDSPBufferSize(kBlock, 2));
-        ASSERT_EQ(FMOD_OK, m_System->init(kVoices, FMOD_INIT_NORMAL, nullptr));
+        m_System = MakeManualKit(kRate, kBlock, kVoices);
+        ASSERT_NE(nullptr, m_System);
         ASSERT_EQ(FMOD_OK, m_System->getMasterChannelGroup(&m_Master));
         FMOD::DSP* head = nullptr;
         m_Master->getDSPHead(&head);

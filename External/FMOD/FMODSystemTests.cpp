@@ -35,14 +35,15 @@ class KitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
-        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
-        ASSERT_EQ(FMOD_OK, m_System->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
-        ASSERT_EQ(FMOD_OK, m_System->setDSPBufferSize(kBlock, 2));
-        ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
+        m_System = MakeManualKit(kRate, kBlock, 4);
+        ASSERT_NE(nullptr, m_System);
         m_System->getMasterChannelGroup(&m_Master);
     }
-    void TearDown() override { m_System->release(); }
+    void TearDown() override
+    {
+        if (m_System != nullptr)
+            m_System->release();
+    }
 
     // A float sound of the given frames (mono unless channels says otherwise).
     FMOD::Sound* MakeSound(const std::vector<float>& samples, int channels = 1, int frequency = kRate, FMOD_MODE mode = FMOD_LOOP_OFF)

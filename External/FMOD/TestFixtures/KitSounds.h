@@ -39,6 +39,26 @@ inline FMOD::Sound* MakeFloatSound(FMOD::System* system, const std::vector<float
     return MakeSampleSound(system, samples, channels, frequency, FMOD_SOUND_FORMAT_PCMFLOAT, mode);
 }
 
+// A kit on the manual output (the test mixes) at the rate in blocks of block frames, stereo float,
+// with that many virtual voices; null when a step fails (which the test is told of).
+inline FMOD::System* MakeManualKit(int rate, unsigned int block, int voices)
+{
+    FMOD::System* system = nullptr;
+    EXPECT_EQ(FMOD_OK, FMOD::System_Create(&system));
+    if (system == nullptr)
+        return nullptr;
+    const bool made = system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT) == FMOD_OK &&
+                      system->setSoftwareFormat(rate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR) == FMOD_OK &&
+                      system->setDSPBufferSize(block, 2) == FMOD_OK && system->init(voices, FMOD_INIT_NORMAL, nullptr) == FMOD_OK;
+    EXPECT_TRUE(made);
+    if (!made)
+    {
+        system->release();
+        return nullptr;
+    }
+    return system;
+}
+
 // A kit on the no-sound output (4 voices) for tests that open sounds from memory.
 class MemorySoundKitTest : public ::testing::Test
 {
