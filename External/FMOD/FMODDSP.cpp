@@ -55,10 +55,16 @@ bool DSPConnection::Carries() const
 void DSPConnection::Recount()
 {
     const bool carries = Carries();
+    const bool zeros = m_Input->m_Active && !carries;
+    if (zeros != m_PassingZeros)
+    {
+        m_PassingZeros = zeros;
+        m_Output->m_ZeroInputs += zeros ? 1 : -1;
+    }
     if (carries == m_Carrying)
         return;
     m_Carrying = carries;
-    m_Output->AddCarrying(carries ? 1 : -1);
+    m_Output->CarryingChanged(this);
 }
 
 FMOD_RESULT DSPConnection::setMix(float volume)
@@ -183,14 +189,20 @@ bool DSP::Reaches(const DSP* unit) const
 
 bool DSP::Sounds() const
 {
-    return m_CarryingInputs > 0 || m_KeepsHistory || (m_Description.read != nullptr && !m_Bypass) ||
+    return !m_Carried.empty() || m_KeepsHistory || (m_Description.read != nullptr && !m_Bypass) ||
            (m_MixOf != nullptr && !m_MixOf->m_Voices.empty());
 }
 
-void DSP::AddCarrying(int delta)
+void DSP::CarryingChanged(DSPConnection* input)
 {
+    // The inputs' slots keep their order through every squeeze of m_Inputs.
     const bool sounded = Sounds();
-    m_CarryingInputs += delta;
+    const auto at = std::lower_bound(m_Carried.begin(), m_Carried.end(), input->m_InputSlot,
+                                     [](const DSPConnection* carried, size_t slot) { return carried->m_InputSlot < slot; });
+    if (input->m_Carrying)
+        m_Carried.insert(at, input);
+    else
+        m_Carried.erase(at);
     if (Sounds() != sounded)
         RecountOutputs();
 }
@@ -207,7 +219,12 @@ void DSP::RecountOutputs()
 void DSP::Unlink(DSPConnection* connection)
 {
     if (connection->m_Carrying)
-        connection->m_Output->AddCarrying(-1);
+    {
+        connection->m_Carrying = false;
+        connection->m_Output->CarryingChanged(connection);
+    }
+    if (connection->m_PassingZeros)
+        --connection->m_Output->m_ZeroInputs;
     connection->m_Output->m_Inputs.Erase(connection);
     connection->m_Input->m_Outputs.Erase(connection);
     delete connection;
@@ -437,24 +454,15 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
     const size_t count = size_t(frames) * channels;
     if (m_ProcessedClock == blockClock && m_Output.size() == count)
         return m_Output.data();
-    // The first input is written, the others added; zeros when there is none. An active input
-    // that carries nothing adds zeros: it is passed by, and its zeros are added once at the end.
+    // The first input is written, the others added; zeros when there is none. Only the inputs
+    // that carry are processed: an active one that carries nothing would add zeros, which are
+    // added once at the end.
     m_Sum.resize(count);
     float* sum = m_Sum.data();
-    bool written = false, zerosPassed = false;
-    for (const DSPConnection* connection : m_Inputs.Slots())
+    bool written = false;
+    for (const DSPConnection* connection : m_Carried)
     {
-        if (connection == nullptr)
-            continue;
-        DSP* input = connection->m_Input;
-        if (!input->m_Active)
-            continue;
-        if (!connection->m_Carrying)
-        {
-            zerosPassed = true;
-            continue;
-        }
-        const float* in = input->Process(frames, channels, blockClock);
+        const float* in = connection->m_Input->Process(frames, channels, blockClock);
         const float mix = connection->m_Mix;
         if (!written && mix == 1.0f)
             std::memcpy(sum, in, count * sizeof(float));
@@ -464,7 +472,7 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
     }
     if (!written)
         std::memset(sum, 0, count * sizeof(float));
-    else if (zerosPassed)
+    else if (m_ZeroInputs > 0)
         AddZeros(sum, count);
     if (m_MixOf != nullptr)
     {

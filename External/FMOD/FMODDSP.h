@@ -27,12 +27,13 @@ private:
     // Whether the input's output can differ from zeros on its way in: the input is active and
     // sounds, or the mix would turn its zeros into something else (a negative zero, infinity).
     bool Carries() const;
-    void Recount();                                             // m_Carrying anew, into the output's count
+    void Recount();                                             // m_Carrying and m_PassingZeros anew, into the output's
 
     DSP* m_Input = nullptr;
     DSP* m_Output = nullptr;
     float m_Mix = 1.0f;
-    bool m_Carrying = false;                                    // counted in the output's m_CarryingInputs
+    bool m_Carrying = false;                                    // in the output's m_Carried
+    bool m_PassingZeros = false;                                // active, carrying nothing: counted in the output's m_ZeroInputs
     size_t m_InputSlot = 0;                                     // in the output's inputs
     size_t m_OutputSlot = 0;                                    // in the input's outputs
 };
@@ -87,7 +88,7 @@ private:
     // Whether the output can differ from zeros: a read callback not bypassed, a voice in the
     // group it mixes, a group history kept at it, or an input that carries.
     bool Sounds() const;
-    void AddCarrying(int delta);                                // an input started or stopped carrying
+    void CarryingChanged(DSPConnection* input);                 // into or out of m_Carried, by its m_Carrying
     void RecountOutputs();                                      // after a change of what Sounds or m_Active read
     void Unlink(DSPConnection* connection);                     // out of both units' lists, uncounted, deleted
 
@@ -97,7 +98,8 @@ private:
     SlotList<DSPConnection, &DSPConnection::m_InputSlot> m_Inputs;
     SlotList<DSPConnection, &DSPConnection::m_OutputSlot> m_Outputs;
     size_t m_UnitSlot = 0;                                      // in the system's units
-    int m_CarryingInputs = 0;
+    std::vector<DSPConnection*> m_Carried;                      // the inputs that carry, in the order of m_Inputs
+    int m_ZeroInputs = 0;                                       // active inputs that carry nothing
     int m_UnitVoices = 0;                                       // voices playing the unit
     bool m_KeepsHistory = false;                                // heads a group whose history is kept: always processed
     ChannelGroup* m_MixOf = nullptr;                            // the group whose voices this unit mixes

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -491,14 +492,17 @@ TEST_F(GraphTest, AGroupThatFallsSilentReadsZerosFromTheBlockAfter)
 
 TEST_F(GraphTest, GroupsAndVoicesComeAndGoWhileTheMixerThreadMixes)
 {
-    // The mixer thread mixes the whole time; the main thread makes groups, moves voices into
-    // them, releases them in a scattered order and stops the voices. What is left is one voice of
-    // 1/64 in one group at volume 0.5.
+    // The mixer thread mixes block after block, as a device's would; the main thread makes
+    // groups, moves voices into them, releases them in a scattered order and stops the voices.
+    // What is left is one voice of 1/64 in one group at volume 0.5.
     std::atomic<bool> done{false};
     std::thread mixer([&] {
         std::vector<float> out(size_t(kBlock) * 2);
         while (!done.load())
+        {
             m_System->mixFrames(out.data(), kBlock);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
     });
     FMOD::ChannelGroup* kept = nullptr;
     m_System->createChannelGroup("Kept", &kept);
