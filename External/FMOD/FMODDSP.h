@@ -27,7 +27,7 @@ private:
     // Whether the input's output can differ from zeros on its way in: the input is active and
     // sounds, or the mix would turn its zeros into something else (a negative zero, infinity).
     bool Carries() const;
-    void Recount();                                             // m_Carrying and m_PassingZeros anew, into the output's
+    void Recount();                                             // m_Carrying and m_PassingZeros anew, and the output's lists
 
     DSP* m_Input = nullptr;
     DSP* m_Output = nullptr;
@@ -43,8 +43,8 @@ private:
 // is, and hands the sum to its read callback when it has one and is neither bypassed nor
 // inactive; otherwise the sum is its output. Graph changes are main-thread calls under the
 // system's mixer lock; processing runs on the mixer's one thread. A unit that does not sound
-// (no read callback heard, no voice in its group, nothing carried in) outputs zeros: the mix
-// passes it by without processing it.
+// (no read callback that runs, no voice in its group, nothing carried in) outputs zeros: the
+// mix passes it by without processing it.
 class DSP
 {
 public:
