@@ -373,21 +373,36 @@ bool DynamicHeapAllocator::AddPoolRange(Pool* pool)
         m_PoolRanges = static_cast<PoolRange*>(ranges);
         m_PoolRangeCapacity = capacity;
     }
-    m_PoolRanges[m_PoolRangeCount++] = PoolRange{reinterpret_cast<uintptr_t>(pool->memory), pool->size, pool};
+    const uintptr_t start = reinterpret_cast<uintptr_t>(pool->memory);
+    const size_t at = PoolRangesStartingAtOrBelow(start);
+    std::memmove(m_PoolRanges + at + 1, m_PoolRanges + at, (m_PoolRangeCount - at) * sizeof(PoolRange));
+    m_PoolRanges[at] = PoolRange{start, pool->size, pool};
+    ++m_PoolRangeCount;
     return true;
 }
 
 void DynamicHeapAllocator::RemovePoolRange(const Pool* pool)
 {
-    for (size_t i = 0; i < m_PoolRangeCount; ++i)
+    const size_t after = PoolRangesStartingAtOrBelow(reinterpret_cast<uintptr_t>(pool->memory));
+    if (after == 0 || m_PoolRanges[after - 1].pool != pool)
+        return;
+    std::memmove(m_PoolRanges + after - 1, m_PoolRanges + after, (m_PoolRangeCount - after) * sizeof(PoolRange));
+    --m_PoolRangeCount;
+    m_PoolReleaseStamp.store(NewPoolReleaseStamp(), std::memory_order_release);
+}
+
+size_t DynamicHeapAllocator::PoolRangesStartingAtOrBelow(uintptr_t address) const
+{
+    size_t low = 0, high = m_PoolRangeCount;
+    while (low < high)
     {
-        if (m_PoolRanges[i].pool == pool)
-        {
-            m_PoolRanges[i] = m_PoolRanges[--m_PoolRangeCount];
-            m_PoolReleaseStamp.store(NewPoolReleaseStamp(), std::memory_order_release);
-            return;
-        }
+        const size_t middle = low + (high - low) / 2;
+        if (m_PoolRanges[middle].start <= address)
+            low = middle + 1;
+        else
+            high = middle;
     }
+    return low;
 }
 
 void* DynamicHeapAllocator::AllocateLargeBlock(size_t size, size_t alignment)
@@ -637,11 +652,13 @@ size_t DynamicHeapAllocator::GetPoolCount() const
 
 DynamicHeapAllocator::Pool* DynamicHeapAllocator::FindPool(const void* pointer) const
 {
+    // The pools do not overlap: only the last one starting at or below the address can hold it.
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    for (size_t i = 0; i < m_PoolRangeCount; ++i)
-        if (address - m_PoolRanges[i].start < m_PoolRanges[i].size)
-            return m_PoolRanges[i].pool;
-    return nullptr;
+    const size_t after = PoolRangesStartingAtOrBelow(address);
+    if (after == 0)
+        return nullptr;
+    const PoolRange& range = m_PoolRanges[after - 1];
+    return address - range.start < range.size ? range.pool : nullptr;
 }
 
 void DynamicHeapAllocator::SetRecentPool(const Pool* pool)

@@ -134,8 +134,9 @@ private:
         Pool* first;
         Pool* last;
     };
-    // Where a pool's memory lies. The ranges of every pool sit in one array, so that finding a
-    // block's pool reads no pool record.
+    // Where a pool's memory lies. The ranges of every pool sit in one array, ascending by start,
+    // so that finding a block's pool reads no pool record and takes a binary search however many
+    // pools a large heap has.
     struct PoolRange
     {
         uintptr_t start;
@@ -170,6 +171,7 @@ private:
     // Registers the pool's memory for FindPool; false when the register cannot grow.
     bool   AddPoolRange(Pool* pool);
     void   RemovePoolRange(const Pool* pool);
+    size_t PoolRangesStartingAtOrBelow(uintptr_t address) const; // how many ranges start at or below it
     void   PushFront(PoolList& list, Pool* pool);
     void   Unlink(PoolList& list, Pool* pool);
     bool   NeedsQueryLock() const;

@@ -372,6 +372,62 @@ TEST(DynamicHeapAllocator, EveryBlockOfManyPoolsIsFoundWhilePoolsComeAndGoInAnyO
     EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
 }
 
+// Pools made after others went (their memory wherever the system puts it, perhaps between older
+// pools) are found like the rest: every live block of every pool is the heap's, with its size,
+// through rounds of making and releasing pools in different orders.
+TEST(DynamicHeapAllocator, PoolsMadeBetweenReleasesAreFoundLikeTheOthers)
+{
+    const size_t poolSize = 64 * 1024;
+    DynamicHeapAllocator heap(poolSize, 0, false, nullptr, "POOL_ROUNDS", DynamicHeapAllocator::kBackingPools);
+    std::vector<std::vector<void*>> pools;
+    const auto makePools = [&](size_t count) {
+        const size_t wanted = heap.GetPoolCount() + count;
+        size_t blocks = 0;
+        while (heap.GetPoolCount() < wanted)
+        {
+            void* block = heap.Allocate(4000 + 8 * (blocks++ % 5), 16);
+            ASSERT_NE(nullptr, block);
+            if (pools.empty() || heap.GetPoolCount() > size_t(std::count_if(pools.begin(), pools.end(), [](const std::vector<void*>& p) { return !p.empty(); })))
+                pools.emplace_back();
+            pools.back().push_back(block);
+        }
+    };
+    const auto release = [&](size_t index) {
+        for (void* block : pools[index])
+            heap.Deallocate(block);
+        pools[index].clear();
+        heap.FrameMaintenance(false);
+    };
+    const auto expectAllFound = [&](const char* when) {
+        size_t live = 0;
+        for (const std::vector<void*>& pool : pools)
+        {
+            live += pool.empty() ? 0 : 1;
+            for (void* block : pool)
+            {
+                EXPECT_TRUE(heap.Contains(block)) << when;
+                EXPECT_GE(heap.GetPtrSize(block), 4000u) << when;
+            }
+        }
+        EXPECT_EQ(live, heap.GetPoolCount()) << when;
+    };
+    makePools(12);
+    for (size_t index : {1, 3, 5, 7, 9, 11})
+        release(index);
+    expectAllFound("every other pool released");
+    makePools(6);
+    expectAllFound("six pools made after");
+    for (size_t index : {16, 0, 12, 8, 14, 4})
+        release(index);
+    expectAllFound("a second round released");
+    makePools(3);
+    expectAllFound("three more made");
+    for (size_t index = 0; index < pools.size(); ++index)
+        release(index);
+    EXPECT_EQ(0u, heap.GetPoolCount());
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+}
+
 TEST(DynamicHeapAllocator, APoolFoundWithoutTheLockAnswersOnlyWhileNoPoolHasGoneAndOnlyForItsHeap)
 {
     // A thread that needs the lock (any thread on a heap with one, another thread on one without)
