@@ -16,7 +16,7 @@ namespace
 // up to 32 per class and an eighth of the pool, instead of going back to TLSF at once: reuse
 // skips the split and merge work and the cold headers of neighbouring blocks.
 const size_t kCachedBlockLimit = 16 * 1024;
-const int kCacheBins = 32 + 32 * 6; // 8-byte classes below 256, then 32 classes per power of two
+const int kCacheBins = DynamicHeapAllocator::kCacheBinCount;
 const uint8_t kCachedPerBin = 32;
 const size_t kCachedShareOfPool = 8;
 
@@ -106,8 +106,8 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, b
     : BaseAllocator(name)
     , m_BucketAllocator(bucketAllocator)
     , m_SplitLimit(splitLimit)
-    , m_SmallPools{nullptr, nullptr}
-    , m_LargePools{nullptr, nullptr}
+    , m_SmallPools{nullptr, nullptr, nullptr}
+    , m_LargePools{nullptr, nullptr, nullptr}
     , m_UseLocking(useLocking)
     , m_PoolSize(poolSize)
     , m_Backing(backing)
@@ -139,6 +139,8 @@ DynamicHeapAllocator::~DynamicHeapAllocator()
         SystemFree(entry.second.raw, entry.second.rawSize);
     m_LargeBlocks.clear();
     SystemFree(m_PoolRanges, m_PoolRangeCapacity * sizeof(PoolRange));
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+        SystemFree(list->cachedInBin, kCacheBins * sizeof(uint32_t));
     SystemFree(m_Front, sizeof(FrontCache));
 }
 
@@ -202,6 +204,7 @@ void* TakeCached(DynamicHeapAllocator::Pool& pool, int bin)
         return nullptr;
     pool.cached[bin] = *static_cast<void**>(raw);
     pool.cachedCount[bin]--;
+    pool.list->cachedInBin[bin]--;
     pool.cachedBytes -= tlsf_block_size(raw);
     return raw;
 }
@@ -218,6 +221,7 @@ bool CacheFreed(DynamicHeapAllocator::Pool& pool, void* raw)
     *static_cast<void**>(raw) = pool.cached[bin];
     pool.cached[bin] = raw;
     pool.cachedCount[bin]++;
+    pool.list->cachedInBin[bin]++;
     pool.cachedBytes += bytes;
     return true;
 }
@@ -232,6 +236,7 @@ void FlushCached(DynamicHeapAllocator::Pool& pool)
             pool.cached[bin] = *static_cast<void**>(raw);
             tlsf_free(pool.tlsf, raw);
         }
+        pool.list->cachedInBin[bin] -= pool.cachedCount[bin];
         pool.cachedCount[bin] = 0;
     }
     pool.cachedBytes = 0;
@@ -256,9 +261,10 @@ void* DynamicHeapAllocator::AllocateFromPools(PoolList& list, size_t rawSize, si
     // A cached block of the request's class, in whichever pool it waits, comes before a split.
     Pool* pool = list.first;
     void* raw = nullptr;
-    if (rawSize < kCachedBlockLimit)
+    // Only when some pool keeps one: a heap of many pools is not walked for nothing.
+    const int bin = rawSize < kCachedBlockLimit ? RequestBin(rawSize) : -1;
+    if (bin >= 0 && list.cachedInBin != nullptr && list.cachedInBin[bin] != 0)
     {
-        const int bin = RequestBin(rawSize);
         for (Pool* cached = pool; cached != nullptr && raw == nullptr; cached = cached->next)
         {
             raw = TakeCached(*cached, bin);
@@ -325,6 +331,17 @@ DynamicHeapAllocator::Pool* DynamicHeapAllocator::CreatePool(PoolList& list, siz
     }
     if (memory == nullptr)
         return nullptr;
+    if (list.cachedInBin == nullptr)
+    {
+        void* counts = SystemMalloc(kCacheBins * sizeof(uint32_t));
+        if (counts == nullptr)
+        {
+            SystemFree(memory, bytes);
+            return nullptr;
+        }
+        std::memset(counts, 0, kCacheBins * sizeof(uint32_t));
+        list.cachedInBin = static_cast<uint32_t*>(counts);
+    }
 
     Pool* pool = static_cast<Pool*>(SystemMalloc(sizeof(Pool)));
     tlsf_t tlsf = pool != nullptr ? tlsf_create(memory, bytes) : nullptr;
@@ -618,16 +635,25 @@ size_t DynamicHeapAllocator::GetPtrSize(const void* pointer) const
 bool DynamicHeapAllocator::CheckIntegrity()
 {
     Mutex::AutoLock lock(m_Lock);
+    bool consistent = true;
     for (const PoolList* list : {&m_SmallPools, &m_LargePools})
     {
+        uint32_t cached[kCacheBins] = {};
         for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
         {
             if (tlsf_check(pool->tlsf) != 0)
                 ErrorString("Heap pool is inconsistent");
             tlsf_walk_pool(pool->tlsf, WalkNothing, nullptr);
+            for (int bin = 0; bin < kCacheBins; ++bin)
+                cached[bin] += pool->cachedCount[bin];
+        }
+        if (list->cachedInBin != nullptr && std::memcmp(cached, list->cachedInBin, sizeof(cached)) != 0)
+        {
+            ErrorString("Heap pools keep other numbers of freed blocks than their list counts");
+            consistent = false;
         }
     }
-    return true;
+    return consistent;
 }
 
 ProfilerAllocationHeader* DynamicHeapAllocator::GetProfilerHeader(const void* pointer) const
@@ -690,6 +716,8 @@ void DynamicHeapAllocator::ReleasePool(Pool* pool)
         ChangeRecentPool({m_RecentPool.start, 0});
     {
         Mutex::AutoLock listLock(m_Lock);
+        for (int bin = 0; bin < kCacheBins; ++bin)
+            pool->list->cachedInBin[bin] -= pool->cachedCount[bin];
         Unlink(*pool->list, pool);
         RemovePoolRange(pool);
     }

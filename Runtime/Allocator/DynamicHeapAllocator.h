@@ -21,6 +21,9 @@ class BucketAllocator;
 class DynamicHeapAllocator : public BaseAllocator
 {
 public:
+    // The classes of freed blocks a pool keeps for reuse: 8-byte classes below 256 bytes, then 32
+    // classes per power of two.
+    static const int kCacheBinCount = 32 + 32 * 6;
     enum Backing
     {
         kBackingPools,
@@ -133,6 +136,7 @@ private:
     {
         Pool* first;
         Pool* last;
+        uint32_t* cachedInBin; // the blocks its pools keep of each class; made with its first pool
     };
     // Where a pool's memory lies. The ranges of every pool sit in one array, ascending by start,
     // so that finding a block's pool reads no pool record and takes a binary search however many
