@@ -13,6 +13,7 @@
 // collision path instead of the compound's.
 
 #include "External/PhysX/BulletKitCloth.h"
+#include "External/PhysX/BulletKitWorld.h"
 #include "External/PhysX/BulletPhysicsKit.h"
 #include "External/PhysX/PhysicsKitController.h"
 #include "External/PhysX/PhysicsKitJoints.h"
@@ -224,7 +225,7 @@ struct BulletPhysicsKit::State
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    BulletKitWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape empty;                              // the shape of a static actor before its own
     std::deque<BulletMaterial> materials;            // the first is the default; released ones stay
     int liveMaterials = 0;

@@ -383,14 +383,14 @@ bool BulletPhysicsKit::RecreateScene(KitScene&)
     }
     // An empty world holds no object and no constraint: its parts are made anew in place, so
     // that the scene's handle (the world's address) stays.
-    state.world.~btDiscreteDynamicsWorld();
+    state.world.~BulletKitWorld();
     state.broadphase.~btDbvtBroadphase();
     state.dispatcher.~btCollisionDispatcher();
     state.solver.~btSequentialImpulseConstraintSolver();
     new (&state.solver) btSequentialImpulseConstraintSolver();
     new (&state.dispatcher) btCollisionDispatcher(&state.configuration);
     new (&state.broadphase) btDbvtBroadphase();
-    new (&state.world) btDiscreteDynamicsWorld(&state.dispatcher, &state.broadphase, &state.solver, &state.configuration);
+    new (&state.world) BulletKitWorld(&state.dispatcher, &state.broadphase, &state.solver, &state.configuration);
     state.world.getPairCache()->setOverlapFilterCallback(&state.overlapFilter);
     state.gravity = Vector3f(0.0f, -9.81f, 0.0f);
     state.world.setGravity(ToBullet(state.gravity));
