@@ -3,8 +3,10 @@
 #include "External/PhysX/PhysicsKitSimulation.h"
 #include "External/PhysX/RecordingPhysicsKit.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -304,5 +306,77 @@ TEST(BulletKitJoints, D6TwistDriveTurnsActorOneToTheDrivePosition)
     scene.Step(100);
     const Quaternionf limited = scene.kit.GetGlobalPose(*box).q;
     EXPECT_NEAR(30.0f, 2.0f * std::atan2(limited.x, limited.w) / kDegrees, 2.0f);
+}
+
+// Six boxes held by fixed joints to the world, made in order; joints and boxes released (first,
+// middle, last, one an earlier release moved, one made again), then ten steps. The world solves
+// the joints in the order Bullet's swap removal leaves (the last takes the removed one's place),
+// worked by hand; the held boxes stay, the freed ones fall.
+struct JointRelease
+{
+    const char* what;
+    std::vector<int> joints;                         // joints released; -(n + 1) makes box n's again
+    std::vector<int> boxes;                          // boxes released after
+    std::vector<int> solved;                         // the boxes of the joints in the world, in order
+    std::vector<int> moving;                         // the world's moving bodies, in order
+};
+
+TEST(BulletKitJoints, JointsAndBodiesLeaveTheWorldInBulletsOrderAndTheRestHold)
+{
+    const JointRelease cases[] = {
+        {"first joint", {0}, {}, {5, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}},
+        {"middle joint", {2}, {}, {0, 1, 5, 3, 4}, {0, 1, 2, 3, 4, 5}},
+        {"last joint", {5}, {}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}},
+        {"the joint an earlier release moved", {1, 5}, {}, {0, 4, 2, 3}, {0, 1, 2, 3, 4, 5}},
+        {"a joint made again", {3, -4, 0}, {}, {3, 1, 2, 5, 4}, {0, 1, 2, 3, 4, 5}},
+        {"a box in the middle", {}, {2}, {0, 1, 5, 3, 4}, {0, 1, 5, 3, 4}},
+        {"boxes first and last, a joint between", {5}, {0, 4}, {3, 1, 2}, {5, 1, 2, 3}},
+    };
+    for (const JointRelease& c : cases)
+    {
+        Scene scene;
+        std::vector<KitActor*> boxes;
+        std::vector<KitJoint*> joints;
+        for (int i = 0; i < 6; ++i)
+        {
+            boxes.push_back(scene.Box(At(3.0f * float(i), 2, 0)));
+            joints.push_back(scene.kit.CreateJoint(kKitJointFixed, boxes.back(), KitPose(), nullptr, At(3.0f * float(i), 2, 0)));
+        }
+        std::vector<bool> held(6, true), present(6, true);
+        for (const int joint : c.joints)
+        {
+            const size_t box = size_t(joint < 0 ? -joint - 1 : joint);
+            if (joint < 0)
+                joints[box] = scene.kit.CreateJoint(kKitJointFixed, boxes[box], KitPose(), nullptr, At(3.0f * float(box), 2, 0));
+            else
+                scene.kit.ReleaseJoint(*joints[box]);
+            held[box] = joint < 0;
+        }
+        for (const int box : c.boxes)
+        {
+            scene.kit.ReleaseActor(*boxes[size_t(box)]);
+            present[size_t(box)] = held[size_t(box)] = false;
+        }
+        const auto boxOf = [&](const btCollisionObject* body) {
+            return int(std::find(boxes.begin(), boxes.end(), reinterpret_cast<const KitActor*>(body)) - boxes.begin());
+        };
+        btDiscreteDynamicsWorld& world = scene.kit.GetWorld();
+        std::vector<int> solved, moving;
+        for (int i = 0; i < world.getNumConstraints(); ++i)
+            solved.push_back(boxOf(&world.getConstraint(i)->getRigidBodyA()));
+        for (int i = 0; i < world.getNonStaticRigidBodies().size(); ++i)
+            moving.push_back(boxOf(world.getNonStaticRigidBodies()[i]));
+        EXPECT_EQ(c.solved, solved) << c.what;
+        EXPECT_EQ(c.moving, moving) << c.what;
+        scene.Step(10);
+        // Ten steps of 0.02 s from rest at 9.81: 9.81 x 0.02^2 x 10 x 11 / 2 = 0.216 m down.
+        for (size_t i = 0; i < 6; ++i)
+        {
+            if (present[i])
+            {
+                EXPECT_NEAR(held[i] ? 2.0f : 2.0f - 0.216f, scene.kit.GetGlobalPose(*boxes[i]).p.y, 0.01f) << c.what << " box " << i;
+            }
+        }
+    }
 }
 }

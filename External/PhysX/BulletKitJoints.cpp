@@ -292,7 +292,10 @@ void BulletPhysicsKit::State::PlaceJoint(BulletJoint& joint)
     for (KitActor* actor : joint.values.actors)
         wanted = wanted && (actor == nullptr || Of(*actor).inScene);
     const bool collide = (joint.values.constraintFlags & kKitConstraintCollisionEnabled) != 0;
-    // Bullet fixes the collision between the two bodies when the constraint is added.
+    // Bullet fixes the collision between the two bodies when the constraint is added. A joint
+    // with a world side binds Bullet's fixed body, which is in no world and meets nothing: its
+    // collision stays as it is, so that the fixed body does not collect the constraints of
+    // every such joint, searched on each add and removal.
     if (joint.inWorld && (!wanted || collide != joint.addedWithCollision))
     {
         world.removeConstraint(joint.constraint.get());
@@ -300,7 +303,8 @@ void BulletPhysicsKit::State::PlaceJoint(BulletJoint& joint)
     }
     if (wanted && !joint.inWorld)
     {
-        world.addConstraint(joint.constraint.get(), !collide);
+        const bool worldSide = IsWorldSide(joint.values.actors[0]) || IsWorldSide(joint.values.actors[1]);
+        world.addConstraint(joint.constraint.get(), !collide && !worldSide);
         joint.inWorld = true;
         joint.addedWithCollision = collide;
     }

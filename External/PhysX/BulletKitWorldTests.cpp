@@ -211,15 +211,24 @@ INSTANTIATE_TEST_SUITE_P(Orders, KitWorldRemoval, testing::ValuesIn(kRemovalCase
                              return name;
                          });
 
-// Bodies hanging from their own fixed bodies in the kit's world swing exactly as those hanging
-// from Bullet's one shared fixed body in Bullet's world, through removals of bodies and
-// constraints partway.
-TEST(KitWorld, OwnFixedBodiesSwingAsTheSharedOne)
+// Bodies hanging from Bullet's fixed body by hinges added without the collision between the two
+// disabled swing and land on a floor exactly as those whose hinges disabled it: the fixed body is
+// in no world and meets nothing. Bodies and hinges are taken out partway.
+TEST(KitWorld, HingesToTheFixedBodySwingAlikeWithTheirCollisionLeftOn)
 {
     const int kCount = 8;
     Plain plain(kCount);
     Kit kit(kCount);
-    std::vector<std::unique_ptr<btRigidBody>> fixedBodies;
+    const int refsBefore = btTypedConstraint::getFixedBody().getNumConstraintRefs();
+    btBoxShape floorShape(btVector3(100.0f, 0.5f, 100.0f));
+    btCollisionObject plainFloor, kitFloor;
+    for (btCollisionObject* floor : {&plainFloor, &kitFloor})
+    {
+        floor->setCollisionShape(&floorShape);
+        floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -1.3f, 0.0f)));
+    }
+    plain.world.addCollisionObject(&plainFloor);
+    kit.world.addCollisionObject(&kitFloor);
     std::vector<std::unique_ptr<btTypedConstraint>> plainHinges, kitHinges;
     const btTransform pivot(btQuaternion(btVector3(1.0f, 0.0f, 0.0f), 0.3f), btVector3(0.0f, 1.0f, 0.0f));
     for (int i = 0; i < kCount; ++i)
@@ -232,13 +241,12 @@ TEST(KitWorld, OwnFixedBodiesSwingAsTheSharedOne)
         AddBody(plain, i);
         AddBody(kit, i);
         const btTransform anchor(btQuaternion::getIdentity(), btVector3(3.0f * float(i) + 0.5f, 1.0f, 0.0f));
-        fixedBodies.emplace_back(new btRigidBody(0.0f, nullptr, nullptr));
         plainHinges.emplace_back(new btHingeConstraint(*plain.bodies[size_t(i)], btTypedConstraint::getFixedBody(), pivot, anchor));
-        kitHinges.emplace_back(new btHingeConstraint(*kit.bodies[size_t(i)], *fixedBodies.back(), pivot, anchor));
+        kitHinges.emplace_back(new btHingeConstraint(*kit.bodies[size_t(i)], btTypedConstraint::getFixedBody(), pivot, anchor));
         plain.world.addConstraint(plainHinges.back().get(), true);
-        kit.world.addConstraint(kitHinges.back().get(), true);
+        kit.world.addConstraint(kitHinges.back().get(), false);
     }
-    for (int step = 0; step < 60; ++step)
+    for (int step = 0; step < 90; ++step)
     {
         if (step == 20)
         {
@@ -268,13 +276,18 @@ TEST(KitWorld, OwnFixedBodiesSwingAsTheSharedOne)
         EXPECT_EQ(qa.x(), qb.x()) << i;
         EXPECT_EQ(qa.w(), qb.w()) << i;
     }
-    // A hinge kept holds its body's pivot at its anchor; a freed body falls.
+    // A hinge kept holds its body's pivot at its anchor; a freed body falls onto the floor (its
+    // top at -0.8) and rests there, its centre one radius above.
     const btVector3 heldPivot = kit.bodies[1]->getWorldTransform() * pivot.getOrigin();
     EXPECT_LT((heldPivot - btVector3(3.5f, 1.0f, 0.0f)).length(), 0.05f);
-    EXPECT_LT(kit.bodies[0]->getWorldTransform().getOrigin().y(), -2.0f);
+    EXPECT_NEAR(-0.3f, kit.bodies[0]->getWorldTransform().getOrigin().y(), 0.05f);
+    // The fixed body holds the plain world's four hinges left, none of the kit world's.
+    EXPECT_EQ(refsBefore + 4, btTypedConstraint::getFixedBody().getNumConstraintRefs());
     for (int i = plain.world.getNumConstraints() - 1; i >= 0; --i)
         plain.world.removeConstraint(plain.world.getConstraint(i));
     for (int i = kit.world.getNumConstraints() - 1; i >= 0; --i)
         kit.world.removeConstraint(kit.world.getConstraint(i));
+    plain.world.removeCollisionObject(&plainFloor);
+    kit.world.removeCollisionObject(&kitFloor);
 }
 }
