@@ -296,8 +296,8 @@ KitControllerManager* BulletPhysicsKit::CreateControllerManager(KitScene&)
 void BulletPhysicsKit::ReleaseControllerManager(KitControllerManager& handle)
 {
     BulletControllerManager& manager = Of(handle);
-    while (!manager.controllers.empty())
-        ReleaseController(*HandleOf(*manager.controllers.back()));
+    while (manager.last != nullptr)
+        ReleaseController(*HandleOf(*manager.last));
     manager.released = true;
 }
 
@@ -334,7 +334,9 @@ KitController* BulletPhysicsKit::CreateController(KitControllerManager& handle, 
     controller->manager = &manager;
     controller->desc = desc;
     controller->actor = &::Of(*actor);
-    manager.controllers.push_back(controller);
+    controller->previous = manager.last;
+    (manager.last != nullptr ? manager.last->next : manager.first) = controller;
+    manager.last = controller;
     m_State->controllerOfActor[controller->actor] = controller;
     return HandleOf(*controller);
 }
@@ -344,8 +346,10 @@ void BulletPhysicsKit::ReleaseController(KitController& handle)
     BulletController& controller = Of(handle);
     if (controller.released)
         return;
-    std::vector<BulletController*>& list = controller.manager->controllers;
-    list.erase(std::remove(list.begin(), list.end(), &controller), list.end());
+    BulletControllerManager& manager = *controller.manager;
+    (controller.previous != nullptr ? controller.previous->next : manager.first) = controller.next;
+    (controller.next != nullptr ? controller.next->previous : manager.last) = controller.previous;
+    controller.previous = controller.next = nullptr;
     m_State->controllerOfActor.erase(controller.actor);
     ReleaseActor(*::HandleOf(*controller.actor));
     controller.actor = nullptr;

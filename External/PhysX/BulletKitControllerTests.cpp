@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -322,5 +323,56 @@ TEST(BulletKitController, OthersMeetTheControllersCapsuleUntilItIsReleased)
     EXPECT_TRUE(scene.kit.SceneRaycast(*scene.kit.GetScene(), Vector3f(0.0f, 5.0f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f), 10.0f, hits,
                                        kKitHitPosition, data, kKitQueryStatic, nullptr));
     EXPECT_NEAR(hits.block.position.y, 0.0f, 1e-3f);
+}
+
+// Five controllers made, some released (first, middle, last, twice, one made again in a released
+// one's place), then the manager released: it releases the rest last made first, and each
+// controller released is the first used again, so a new manager's five controllers take the
+// places back in the reverse of the order they were released in.
+struct ControllerRelease
+{
+    const char* what;
+    std::vector<int> released;                       // -1 makes one again
+    std::vector<int> reused;                         // the places of the five made after, by hand
+};
+
+TEST(BulletKitController, TheManagerReleasesTheRestInTheOrderTheyWereMadeThroughReleases)
+{
+    const ControllerRelease cases[] = {
+        {"middle", {2}, {0, 1, 3, 4, 2}},
+        {"first", {0}, {1, 2, 3, 4, 0}},
+        {"last", {4}, {0, 1, 2, 3, 4}},
+        {"twice", {2, 2}, {0, 1, 3, 4, 2}},
+        {"made again", {1, -1}, {0, 2, 3, 4, 1}},
+        {"first, last, middle", {0, 4, 2}, {1, 3, 2, 4, 0}},
+        {"every one, first to last", {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}},
+        {"every one and two made again", {3, 1, 4, 0, 2, -1, -1}, {2, 0, 4, 1, 3}},
+    };
+    for (const ControllerRelease& c : cases)
+    {
+        Scene scene;
+        std::vector<KitController*> places;
+        for (int i = 0; i < 5; ++i)
+            places.push_back(scene.AddController(3.0f * float(i)));
+        for (const int place : c.released)
+        {
+            if (place < 0)
+                EXPECT_NE(scene.AddController(20.0f), nullptr) << c.what;
+            else
+                scene.kit.ReleaseController(*places[size_t(place)]);
+        }
+        scene.kit.ReleaseControllerManager(*scene.manager);
+        scene.manager = scene.kit.CreateControllerManager(*scene.kit.GetScene());
+        std::vector<int> reused;
+        for (int i = 0; i < 5; ++i)
+        {
+            KitController* made = scene.AddController(3.0f * float(i));
+            reused.push_back(int(std::find(places.begin(), places.end(), made) - places.begin()));
+        }
+        EXPECT_EQ(c.reused, reused) << c.what;
+        // A place used again holds the new controller, made anew where it was asked for.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(3.0f * float(i), PositionOf(scene.kit, *places[size_t(reused[size_t(i)])]).x, 1e-4f) << c.what;
+    }
 }
 }

@@ -129,11 +129,14 @@ struct BulletController
     KitCapsuleControllerDesc desc;
     BulletActor* actor = nullptr;
     bool released = false;
+    BulletController* previous = nullptr;            // its manager's controllers, in creation order
+    BulletController* next = nullptr;
 };
 
 struct BulletControllerManager
 {
-    std::vector<BulletController*> controllers;     // in creation order
+    BulletController* first = nullptr;               // the first and last controllers made and not released
+    BulletController* last = nullptr;
     bool released = false;
 };
 
