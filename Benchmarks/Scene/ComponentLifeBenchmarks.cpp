@@ -125,6 +125,11 @@ const MeasuredClass kClasses[] = {
     {"NetworkView", ManagerContext::kNetworkManager},
     {"Rigidbody", ManagerContext::kPhysicsManager},
     {"HingeJoint", ManagerContext::kPhysicsManager},
+    {"FixedJoint", ManagerContext::kPhysicsManager},
+    {"SpringJoint", ManagerContext::kPhysicsManager},
+    {"CharacterJoint", ManagerContext::kPhysicsManager},
+    {"ConfigurableJoint", ManagerContext::kPhysicsManager},
+    {"CharacterController", ManagerContext::kPhysicsManager},
 };
 
 const bool kRegistered = [] {
