@@ -69,6 +69,24 @@ struct BulletJoint
     Vector3f springForce = Vector3f(0.0f, 0.0f, 0.0f);  // a distance joint's spring on actor 0 in the last step
 };
 
+struct BulletShape;
+
+// A touching pair of shapes, ordered as the contact manifold had them.
+struct BulletPairKey
+{
+    const BulletShape* first;
+    const BulletShape* second;
+    bool operator==(const BulletPairKey& o) const { return first == o.first && second == o.second; }
+};
+
+struct BulletPairKeyHash
+{
+    size_t operator()(const BulletPairKey& key) const
+    {
+        return std::hash<const void*>()(key.first) * 31u ^ std::hash<const void*>()(key.second);
+    }
+};
+
 struct BulletShape
 {
     BulletActor* actor = nullptr;
@@ -82,6 +100,8 @@ struct BulletShape
     KitPose localPose;
     void* userData = nullptr;
     std::unique_ptr<btCollisionObject> ghost;        // a dynamic actor's trigger shape
+    int touchingPairs = 0;                           // the kit's touching pairs that hold it
+    BulletPairKey lastPair{nullptr, nullptr};        // the last of them to begin (it may have ended)
 };
 
 // What only a dynamic actor keeps: kept apart so that static actors stay close together.
@@ -193,22 +213,6 @@ btTransform ShapeWorldTransform(const BulletShape& shape);
 // The shape and actor a collision object stands for in a contact (index: the compound child).
 BulletShape* ShapeOfObject(const btCollisionObject* object, int index);
 
-// A touching pair of shapes, ordered as the contact manifold had them.
-struct BulletPairKey
-{
-    const BulletShape* first;
-    const BulletShape* second;
-    bool operator==(const BulletPairKey& o) const { return first == o.first && second == o.second; }
-};
-
-struct BulletPairKeyHash
-{
-    size_t operator()(const BulletPairKey& key) const
-    {
-        return std::hash<const void*>()(key.first) * 31u ^ std::hash<const void*>()(key.second);
-    }
-};
-
 struct BulletPairState
 {
     uint32_t lastStep = 0;                           // the step that last saw it touching
@@ -271,7 +275,8 @@ struct BulletPhysicsKit::State
     std::atomic<bool> stepRan{false};
     std::vector<BulletShape*> ghosts;                // every trigger shape of a dynamic actor
     uint32_t stepIndex = 0;
-    std::unordered_map<BulletPairKey, BulletPairState, BulletPairKeyHash> touching;
+    using TouchingPairs = std::unordered_map<BulletPairKey, BulletPairState, BulletPairKeyHash>;
+    TouchingPairs touching;
     std::vector<KitContactPair> contactReports;      // points index into contactPoints until delivered
     std::vector<KitContactPoint> contactPoints;
     std::vector<KitTriggerPair> triggerReports;
@@ -291,6 +296,9 @@ struct BulletPhysicsKit::State
     void PickBodyShape(BulletActor& actor);
     // Reports every touching pair of the shape as lost with its removal flag.
     void ForgetPairsOf(const BulletShape& shape);
+    // A touching pair begun, and one ended (the next entry comes back).
+    void NoteTouching(TouchingPairs::iterator pair);
+    TouchingPairs::iterator EndTouching(TouchingPairs::iterator pair);
     // The filter's answer for two shapes; false when suppressed.
     bool FilterPair(const BulletShape& a, const BulletShape& b, uint32_t& pairFlags) const;
     // Joints: the constraint made anew from the values, its settings, its frames, its presence in

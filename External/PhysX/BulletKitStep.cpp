@@ -289,6 +289,7 @@ void BulletPhysicsKit::State::CollectReports()
             pair.actors[0] = shape0->actor;
             pair.actors[1] = shape1->actor;
             found = touching.emplace(key, pair).first;
+            NoteTouching(found);
         }
         BulletPairState& pair = found->second;
         pair.lastStep = stepIndex;
@@ -342,13 +343,40 @@ void BulletPhysicsKit::State::CollectReports()
             triggerReports.push_back(TriggerReport(pair, kKitTouchLost));
         else if ((pair.pairFlags & kKitTouchLost) != 0)
             contactReports.push_back(LostContact(pair, 0));
-        it = touching.erase(it);
+        it = EndTouching(it);
     }
+}
+
+void BulletPhysicsKit::State::NoteTouching(TouchingPairs::iterator pair)
+{
+    for (BulletShape* shape : pair->second.shapes)
+    {
+        ++shape->touchingPairs;
+        shape->lastPair = pair->first;
+    }
+}
+
+BulletPhysicsKit::State::TouchingPairs::iterator BulletPhysicsKit::State::EndTouching(TouchingPairs::iterator pair)
+{
+    for (BulletShape* shape : pair->second.shapes)
+        --shape->touchingPairs;
+    return touching.erase(pair);
 }
 
 void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
 {
-    for (auto it = touching.begin(); it != touching.end();)
+    // A shape in no pair has nothing to report; one in a single pair, the last to begin when it
+    // is still there, reports that one alone, as the walk through every pair would.
+    if (shape.touchingPairs == 0)
+        return;
+    auto it = touching.begin();
+    if (shape.touchingPairs == 1)
+    {
+        const auto last = touching.find(shape.lastPair);
+        if (last != touching.end() && (last->first.first == &shape || last->first.second == &shape))
+            it = last;
+    }
+    for (; it != touching.end();)
     {
         const BulletPairState& pair = it->second;
         const uint32_t removed = (pair.shapes[0] == &shape ? uint32_t(kKitRemovedShape0) : 0u) | (pair.shapes[1] == &shape ? uint32_t(kKitRemovedShape1) : 0u);
@@ -369,7 +397,9 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
         {
             contactReports.push_back(LostContact(pair, removed));
         }
-        it = touching.erase(it);
+        it = EndTouching(it);
+        if (shape.touchingPairs == 0)
+            return;
     }
 }
 
@@ -398,7 +428,8 @@ bool BulletPhysicsKit::RecreateScene(KitScene&)
     state.events = nullptr;
     state.taskDispatcher = nullptr;
     state.stepStarted = false;
-    state.touching.clear();
+    for (auto it = state.touching.begin(); it != state.touching.end();)
+        it = state.EndTouching(it);
     state.contactReports.clear();
     state.contactPoints.clear();
     state.triggerReports.clear();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include <vector>
 
@@ -440,6 +442,95 @@ TEST(BulletKitStep, FirstTouchComesInBulletsOwnStepWithTheVelocitiesItBeganWith)
             EXPECT_NEAR(bareVelocity.y, touch.velocities[0].y, 1e-4f) << c.name;
             EXPECT_NEAR(-9.81f * 0.02f * float(bareStep - 1), touch.velocities[0].y, 1e-3f) << c.name;
             EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), touch.velocities[1]) << c.name;
+        }
+    }
+}
+
+namespace
+{
+// The touches reported lost, each as its two actors' names in order of name and the names of
+// those removed.
+class LostTouches : public KitSimulationEvents
+{
+public:
+    void OnContact(const KitContactPair* pairs, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if ((pairs[i].events & kKitTouchLost) == 0)
+                continue;
+            std::string a = NameOf(pairs[i].actors[0]), b = NameOf(pairs[i].actors[1]);
+            std::string removed;
+            if ((pairs[i].flags & kKitRemovedShape0) != 0)
+                removed += " " + a;
+            if ((pairs[i].flags & kKitRemovedShape1) != 0)
+                removed += " " + b;
+            lost.insert((a < b ? a + "+" + b : b + "+" + a) + " removed" + removed);
+        }
+    }
+    void OnTrigger(const KitTriggerPair*, int) override {}
+    std::string NameOf(const KitActor* actor) const
+    {
+        for (const auto& named : names)
+        {
+            if (named.first == actor)
+                return named.second;
+        }
+        return "?";
+    }
+    std::vector<std::pair<const KitActor*, std::string>> names;
+    std::set<std::string> lost;
+};
+
+struct TouchRelease
+{
+    const char* what;
+    std::vector<const char*> released;               // one step after each
+    std::vector<std::set<std::string>> lost;         // what each release reports lost
+};
+}
+
+// Boxes resting on a floor, A, B and C, and D resting on C; released one at a time: each reports
+// lost the touches it was in, flagged as removed, and nothing else, whichever went before it (D,
+// left in the air when C goes, touches nothing a step later).
+TEST(BulletKitStep, ReleasedBodiesReportTheTouchesTheyWereIn)
+{
+    const TouchRelease cases[] = {
+        {"the top of the stack, then the one below",
+         {"D", "C"},
+         {{"C+D removed D"}, {"C+floor removed C"}}},
+        {"the bottom of the stack first",
+         {"C", "D"},
+         {{"C+D removed C", "C+floor removed C"}, {}}},
+        {"single touches, first, last, middle",
+         {"A", "D", "B", "C"},
+         {{"A+floor removed A"}, {"C+D removed D"}, {"B+floor removed B"}, {"C+floor removed C"}}},
+    };
+    for (const TouchRelease& c : cases)
+    {
+        Scene scene;
+        LostTouches touches;
+        scene.kit.SetSimulationEvents(*scene.kit.GetScene(), &touches);
+        touches.names.push_back({scene.Floor(), "floor"});
+        const float places[][2] = {{-3.0f, 1.0f}, {0.0f, 1.0f}, {3.0f, 1.0f}, {3.0f, 2.0f}};
+        for (int i = 0; i < 4; ++i)
+        {
+            KitActor* box = scene.Box(places[i][1]);
+            scene.kit.SetGlobalPose(*box, StepAt(places[i][0], places[i][1], 0.0f), true);
+            touches.names.push_back({box, std::string(1, char('A' + i))});
+        }
+        scene.Step(60);
+        ASSERT_TRUE(touches.lost.empty()) << c.what;
+        for (size_t i = 0; i < c.released.size(); ++i)
+        {
+            for (const auto& named : touches.names)
+            {
+                if (named.second == c.released[i])
+                    scene.kit.ReleaseActor(*const_cast<KitActor*>(named.first));
+            }
+            scene.Step(1);
+            EXPECT_EQ(c.lost[i], touches.lost) << c.what << ", release " << i;
+            touches.lost.clear();
         }
     }
 }
