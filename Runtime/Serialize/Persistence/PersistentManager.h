@@ -171,7 +171,8 @@ private:
     // The script a behaviour's layout-mismatch message names: "" when it is not known.
     static TolvaStr DescribeScript(Object& object);
     // The entry's object, produced unread when there was no entry (claimed when claim); null
-    // when the object cannot be produced. position, when given, is where the entry was: the hint
+    // when the object cannot be produced, or when claim finds the entry claimed by another read
+    // (an object is read once). position, when given, is where the entry was: the hint
     // for MarkActivationEntryLoaded.
     Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim,
                                    size_t* position = nullptr);

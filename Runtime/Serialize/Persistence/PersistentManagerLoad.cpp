@@ -102,7 +102,17 @@ Object* PersistentManager::CreateActivationEntryLocked(SerializedFile& file, con
     if (!slot.second)
     {
         if (claim)
+        {
+            // Another read has it: reading it again would replace what that read made while the
+            // main thread may already be integrating it.
+            if (slot.first->readStarted)
+            {
+                if (position != nullptr)
+                    *position = ActivationQueue::kNoPosition;
+                return nullptr;
+            }
             slot.first->readStarted = true;
+        }
         return slot.first->object;
     }
     // The new entry is filled in once its object is made; producing it may look into the queue.

@@ -79,6 +79,21 @@ TEST_F(PersistentManagerLoading, AnUnproducibleClassIsReportedAndTheRestLoads)
     EXPECT_EQ(nullptr, m_Manager->ReadObject(ids[0]));
 }
 
+// An object named twice in one list is read once: a second read would replace what the first
+// read made while the main thread may already be integrating it.
+TEST_F(PersistentManagerLoading, AnObjectNamedTwiceInOneListIsReadOnce)
+{
+    WriteAssets("level0", {{1, 10}, {2, 20}});
+    const int ids[] = {IDOf("level0", 1), IDOf("level0", 2), IDOf("level0", 1), IDOf("level0", 2)};
+    LoadProgress progress;
+    m_Manager->LoadObjectsThreaded(ids, 4, progress);
+    EXPECT_EQ((std::vector<std::string>{"threaded 10", "threaded 20"}), TakeEvents());
+    m_Manager->IntegrateAllActivationEntries();
+    EXPECT_NE(nullptr, Object::IDToPointer(ids[0]));
+    EXPECT_NE(nullptr, Object::IDToPointer(ids[1]));
+    EXPECT_EQ(0u, m_Manager->GetActivationQueueSize());
+}
+
 TEST_F(PersistentManagerLoading, BulkReadsSkipQueuedAndLoadedObjectsButCountEveryPosition)
 {
     WriteAssets("level0", {{1, 10}, {2, 20}, {3, 30}});
