@@ -87,11 +87,6 @@ const float kFalloffDistances[kFalloffTableSize] = {1.0f,        0.84f,       0.
                                                     0.32732683f, 0.2857143f,  0.25f,       0.21821789f, 0.18898223f, 0.1611646f,
                                                     0.13363062f, 0.10482848f, 0.07142857f, 0.0f};
 
-bool Hash128Less::operator()(const Hash128& a, const Hash128& b) const
-{
-    return SortedHashLess(a, b);
-}
-
 LightRecord MakeDefaultLight(LightKind kind)
 {
     LightRecord light;

@@ -28,6 +28,7 @@
 #include "External/Enlighten/EnlightenThreadGroup.h"
 #include "External/Enlighten/GpuTexture.h"
 #include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/SortedHashArray.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -50,10 +51,7 @@ enum
     kProbeFloats = 12,
 };
 
-struct Hash128Less
-{
-    bool operator()(const Hash128& a, const Hash128& b) const;
-};
+using Hash128Less = SortedHashOrder;
 
 // The manager's construction record. The values the kit does not use are kept as given.
 struct UpdateManagerProperties

@@ -4,11 +4,6 @@
 
 #include <cstring>
 
-bool Hash128::operator==(const Hash128& other) const
-{
-    return std::memcmp(bytes, other.bytes, sizeof(bytes)) == 0;
-}
-
 bool Hash128::IsValid() const
 {
     return *this != Hash128();

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A 128-bit hash value, stored and serialized as bytes[0] to bytes[15].
 struct Hash128
 {
     Hash128() : bytes() {}
 
-    bool operator==(const Hash128& other) const;    // all sixteen bytes equal
+    bool operator==(const Hash128& other) const     { return std::memcmp(bytes, other.bytes, sizeof(bytes)) == 0; }
     bool operator!=(const Hash128& other) const     { return !(*this == other); }
     bool IsValid() const;                           // any byte non-zero
 

@@ -7,25 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-uint64_t Half(const Hash128& hash, int half)
-{
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = (value << 8) | hash.bytes[8 * half + i];
-    return value;
-}
-}
-
-bool SortedHashLess(const Hash128& a, const Hash128& b)
-{
-    const uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
-    if (a0 != b0)
-        return a0 < b0;
-    return Half(a, 1) < Half(b, 1);
-}
-
 SortedHashArray::SortedHashArray(MemLabelId label)
     : m_Items(label)
     , m_Dirty(false)
@@ -49,7 +30,7 @@ void SortedHashArray::sort()
         ProfilerAutoSample sample(&gSortMarker);
         Hash128* first = m_Items.begin();
         Hash128* last = first + m_Items.size();
-        std::sort(first, last, SortedHashLess);
+        std::sort(first, last, SortedHashOrder());
         Hash128* unique = std::unique(first, last);
         m_Items.erase(unique, last);
     }
@@ -59,7 +40,7 @@ void SortedHashArray::sort()
 SortedHashArray::iterator SortedHashArray::find(const Hash128& hash)
 {
     sort();
-    iterator found = std::lower_bound(m_Items.begin(), end(), hash, SortedHashLess);
+    iterator found = std::lower_bound(m_Items.begin(), end(), hash, SortedHashOrder());
     return found != end() && *found == hash ? found : end();
 }
 

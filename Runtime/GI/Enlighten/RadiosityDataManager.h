@@ -12,11 +12,6 @@
 
 #include <map>
 
-struct Hash128OrderLess
-{
-    bool operator()(const Hash128& a, const Hash128& b) const { return SortedHashLess(a, b); }
-};
-
 class RadiosityDataManager
 {
 public:
@@ -53,8 +48,8 @@ public:
     size_t              GetProbeSetEntryCount() const                   { return m_ProbeSets.size(); }
 
 private:
-    typedef std::map<Hash128, RadiosityData, Hash128OrderLess> SystemMap;
-    typedef std::map<Hash128, ProbeSetData, Hash128OrderLess> ProbeSetMap;
+    typedef std::map<Hash128, RadiosityData, SortedHashOrder> SystemMap;
+    typedef std::map<Hash128, ProbeSetData, SortedHashOrder> ProbeSetMap;
 
     SortedHashArray m_LoadedSystems{kMemGI};
     SortedHashArray m_AddedSystems{kMemGI};

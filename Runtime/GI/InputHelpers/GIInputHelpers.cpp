@@ -228,7 +228,7 @@ Hash128 ComputeMaterialHash(const Tolva::Material* material)
         HashValue(key, color.second);
         keys.push_back(key);
     }
-    std::sort(keys.begin(), keys.end(), SortedHashLess);
+    std::sort(keys.begin(), keys.end(), SortedHashOrder());
     Hash128 result;
     if (!keys.empty())
         HashInto(result, keys.data(), keys.size() * sizeof(Hash128));
