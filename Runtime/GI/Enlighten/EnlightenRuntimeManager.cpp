@@ -55,9 +55,15 @@ EnlightenRuntimeManager* gRuntimeManager = nullptr;
 
 typedef std::vector<std::pair<Hash128, int>> ProbeSetMap;
 
+struct LightOfGuid
+{
+    Hash128 guid;
+    Light*  light;
+};
+
 void InsertSorted(std::vector<Hash128>& list, const Hash128& guid)
 {
-    auto it = std::lower_bound(list.begin(), list.end(), guid, SortedHashLess);
+    auto it = std::lower_bound(list.begin(), list.end(), guid, SortedHashOrder());
     if (it == list.end() || *it != guid)
         list.insert(it, guid);
 }
@@ -202,7 +208,7 @@ void EnlightenRuntimeManager::ClearRealtimeGI()
     m_ScheduledMaterialUpdates.clear();
     m_AlbedoUpdatesToApply.clear();
     ReleaseAtlasTextures();
-    m_Lights.clear();
+    ForgetLightsInKit();
     ReleaseUpdateManager();
 }
 
@@ -571,7 +577,7 @@ void EnlightenRuntimeManager::RebuildUpdateManager()
 {
     RemoveAllSystems(false);
     ReleaseUpdateManager();
-    m_Lights.clear();
+    ForgetLightsInKit();
     m_LastEnvironmentKey = Hash128();
 
     const LightmapSettings* settings = GetLightmapSettingsPtr();
@@ -735,32 +741,53 @@ void EnlightenRuntimeManager::UpdateLights()
     std::vector<Light*> lights;
     CollectGILights(lights, GetGISettings().m_EnableRealtimeLightmaps ? 4 : 0, false);
     SortedHashArray wanted(kMemTempAlloc);
-    std::map<Hash128, Light*, Enlighten::Hash128Less> byGuid;
+    dynamic_array<LightOfGuid> byGuid(kMemTempAlloc);
+    byGuid.reserve(lights.size());
     for (Light* light : lights)
     {
         const Hash128 guid = ComputeLightHash(*light);
         wanted.push_back(guid);
-        byGuid.emplace(guid, light);
+        byGuid.push_back(LightOfGuid{guid, light});
     }
-    SortedHashArray current(kMemTempAlloc);
-    for (const LightEntry& entry : m_Lights)
-        current.push_back(entry.guid);
     HashListChangeSet changes(kMemTempAlloc);
-    if (ComputeHashListDifference(current, wanted, changes) == 0)
+    if (ComputeHashListDifference(m_LightGuidsInKit, wanted, changes) == 0)
         return;
     for (const Hash128& guid : changes.onlyInCurrent)
     {
         ProfilerAutoSample removeSample(&gUpdateLightsRemove);
         m_UpdateManager->RemoveLight(guid);
-        m_Lights.erase(std::remove_if(m_Lights.begin(), m_Lights.end(), [&](const LightEntry& e) { return e.guid == guid; }), m_Lights.end());
     }
-    for (const Hash128& guid : changes.onlyInWanted)
+    if (!changes.onlyInCurrent.empty())
     {
-        ProfilerAutoSample addSample(&gUpdateLightsAdd);
-        const Light* light = byGuid[guid];
-        m_Lights.push_back(LightEntry{guid, light->GetInstanceID()});
-        EnqueueLightUpdate(guid, *light);
+        // One pass over the records, whatever the number removed; the rest keep their order.
+        const Hash128* removedBegin = changes.onlyInCurrent.begin();
+        const Hash128* removedEnd = changes.onlyInCurrent.end();
+        m_Lights.erase(std::remove_if(m_Lights.begin(), m_Lights.end(),
+                                      [&](const LightEntry& e) { return std::binary_search(removedBegin, removedEnd, e.guid, SortedHashOrder()); }),
+                       m_Lights.end());
     }
+    if (!changes.onlyInWanted.empty())
+    {
+        // Of lights of one GUID, the first collected stands for them all.
+        std::stable_sort(byGuid.begin(), byGuid.end(), [](const LightOfGuid& a, const LightOfGuid& b) { return SortedHashLess(a.guid, b.guid); });
+        for (const Hash128& guid : changes.onlyInWanted)
+        {
+            ProfilerAutoSample addSample(&gUpdateLightsAdd);
+            const Light* light = std::lower_bound(byGuid.begin(), byGuid.end(), guid, [](const LightOfGuid& a, const Hash128& b) {
+                                     return SortedHashLess(a.guid, b);
+                                 })->light;
+            m_Lights.push_back(LightEntry{guid, light->GetInstanceID()});
+            EnqueueLightUpdate(guid, *light);
+        }
+    }
+    // The records' GUIDs are now the wanted set, sorted and hashed by the difference.
+    m_LightGuidsInKit = wanted;
+}
+
+void EnlightenRuntimeManager::ForgetLightsInKit()
+{
+    m_Lights.clear();
+    m_LightGuidsInKit = SortedHashArray();
 }
 
 void EnlightenRuntimeManager::EnqueueLightUpdate(const Hash128& guid, const Light& light)

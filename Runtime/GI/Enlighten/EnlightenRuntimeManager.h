@@ -107,6 +107,7 @@ private:
     void RemoveAllSystems(bool purge);
     void RepointProbeSets(const std::vector<std::pair<Hash128, int>>& probeSetMap);
     void UpdateLights();
+    void ForgetLightsInKit();
     void EnqueueLightUpdate(const Hash128& guid, const Light& light);
     void UpdateEnvironmentLighting();
     void UpdateMaterialsScheduled();
@@ -138,6 +139,7 @@ private:
     std::map<Hash128, Enlighten::CpuSystem*, Enlighten::Hash128Less>        m_GuidToSystem;
     std::map<Hash128, SystemAtlasRecord*, Enlighten::Hash128Less>           m_Atlases;
     std::vector<LightEntry>     m_Lights;
+    SortedHashArray             m_LightGuidsInKit;              // the GUIDs of m_Lights
     std::map<Hash128, Enlighten::CpuProbeSet*, Enlighten::Hash128Less>      m_GuidToProbeSet;
     dynamic_array<SphericalHarmonicsL1> m_ProbeCoefficients;
     std::vector<KitEntry>       m_SystemsInKit;

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -278,6 +280,71 @@ TEST_F(EnlightenRuntimeManagerTest, LightsAreSentOnceForEachKey)
     runtime.PostUpdate();
     EXPECT_EQ(4, runtime.GetLightQueueCount()) << "a rotated light";
     EXPECT_EQ(3u, runtime.GetLightsInKit().size());
+}
+
+// Lights leaving the kit among many, in several orders (the first record, the last, one in the
+// middle, three at once, one taken back and left again, all but one): after each frame the
+// records are the ones before less those that left, in the order they had, with a light that
+// came back at the end; the kit holds as many lights.
+TEST_F(EnlightenRuntimeManagerTest, LightsLeavingAmongManyLeaveTheOthersInTheirOrder)
+{
+    MapBothSystems();
+    EnlightenRuntimeManager& runtime = Make(4);
+    runtime.UpdateSceneSystems(TolvaStr(folder.c_str()));
+    runtime.SetSynchronousMode(true);
+    std::map<int, Light*> byID;
+    for (int i = 0; i < 12; ++i)
+    {
+        Light& light = MakeGILight(kLightPoint, Vector3f(float(i), 0.0f, 0.0f));
+        byID[light.GetInstanceID()] = &light;
+    }
+    runtime.PostUpdate();
+    std::vector<int> expected;
+    for (const EnlightenRuntimeManager::LightEntry& entry : runtime.GetLightsInKit())
+        expected.push_back(entry.instanceID);
+    ASSERT_EQ(12u, expected.size());
+    ASSERT_EQ(12u, std::set<int>(expected.begin(), expected.end()).size());
+
+    struct Step
+    {
+        const char* what;
+        std::vector<size_t> leaving;    // places among the records before the frame
+        bool takeBackFirstLeft;         // the step's first leaving light comes back in the next step
+    };
+    const Step steps[] = {
+        {"the first record", {0}, false},
+        {"the last record", {10}, false},
+        {"one in the middle", {4}, true},
+        {"three at once", {1, 3, 6}, false},
+        {"all but one", {0, 1, 2, 3, 4, 5}, false},
+    };
+    Light* comingBack = nullptr;
+    for (const Step& step : steps)
+    {
+        std::vector<int> left;
+        for (size_t place : step.leaving)
+            left.push_back(expected[place]);
+        for (int id : left)
+            byID[id]->RemoveFromManager();
+        if (comingBack != nullptr)
+        {
+            comingBack->AddToManager();
+            expected.push_back(comingBack->GetInstanceID());
+            comingBack = nullptr;
+        }
+        for (int id : left)
+            expected.erase(std::find(expected.begin(), expected.end(), id));
+        if (step.takeBackFirstLeft)
+            comingBack = byID[left.front()];
+        runtime.PostUpdate();
+        std::vector<int> records;
+        for (const EnlightenRuntimeManager::LightEntry& entry : runtime.GetLightsInKit())
+            records.push_back(entry.instanceID);
+        EXPECT_EQ(expected, records) << step.what;
+        runtime.GetUpdateManager()->Flush();
+        EXPECT_EQ(expected.size(), runtime.GetUpdateManager()->GetWorker().GetLightCount()) << step.what;
+    }
+    EXPECT_EQ(1u, expected.size()) << "the table leaves one light";
 }
 
 // The probe coefficients move when the light probes change; the probe set that stays in the kit
