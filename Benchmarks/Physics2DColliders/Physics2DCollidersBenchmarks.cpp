@@ -1,0 +1,170 @@
+// N unit-box colliders without a rigid body on a grid 2 units apart (N = 1,000 and 10,000).
+//
+// Destroying them: each iteration adds a BoxCollider2D to each of N game objects and steps the
+// world once (untimed: a level that has run a frame; Box2D walks the proxies moved since the last
+// step for each it destroys), then destroys the colliders oldest first, as a scene unload does; against a user of Box2D who makes
+// the same N box fixtures on one static body and destroys them newest first, the order in which
+// Box2D finds each at the head of its body's list. items_per_second counts colliders.
+//
+// Idle: one fixed step (0.02 s) of a world holding the N colliders and nothing else, against
+// b2World::Step of one static body with the N fixtures.
+
+#include "Benchmarks/Common/Against.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/TestFixtures/Physics2DClasses.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+const float kStep = 0.02f;
+
+Vector3f GridPosition(int i)
+{
+    return Vector3f(float(i % 100) * 2.0f, float(i / 100) * 2.0f, 0.0f);
+}
+
+void InitializeEngineOnce()
+{
+    static bool done = false;
+    if (!done)
+        InitializePhysics2DClasses();
+    done = true;
+}
+
+// N game objects on the grid in the module's world, colliders added on demand.
+struct StaticLevel
+{
+    explicit StaticLevel(int count)
+    {
+        InitializeEngineOnce();
+        CreatePhysics2DWorld(Vector2f(0.0f, -9.81f));
+        manager.reset(new Physics2DManager());
+        for (int i = 0; i < count; ++i)
+        {
+            Tolva::GameObject& tile = CreateGameObject("Tile", "Transform", nullptr);
+            tile.QueryComponent<Transform>()->SetPosition(GridPosition(i));
+            objects.push_back(&tile);
+        }
+    }
+    ~StaticLevel()
+    {
+        for (Tolva::GameObject* object : objects)
+            DestroyObjectHighLevel(object, true);
+        manager.reset();
+        DestroyPhysics2DWorld();
+    }
+    void AddColliders()
+    {
+        colliders.clear();
+        for (Tolva::GameObject* object : objects)
+            colliders.push_back(static_cast<BoxCollider2D*>(AddComponent(*object, BoxCollider2D::GetClassIDStatic(), nullptr, nullptr)));
+    }
+    void DestroyColliders()
+    {
+        for (BoxCollider2D* collider : colliders)
+            DestroyObjectHighLevel(collider, true);
+        colliders.clear();
+    }
+    std::unique_ptr<Physics2DManager> manager;
+    std::vector<Tolva::GameObject*> objects;
+    std::vector<BoxCollider2D*> colliders;
+};
+
+// The same boxes as fixtures of one static body (the module's default friction 0.4).
+struct Box2DLevel
+{
+    Box2DLevel() : world(b2Vec2(0.0f, -9.81f))
+    {
+        b2BodyDef def;
+        body = world.CreateBody(&def);
+    }
+    void AddFixtures(int count)
+    {
+        fixtures.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f p = GridPosition(i);
+            b2PolygonShape shape;
+            shape.SetAsBox(0.5f, 0.5f, b2Vec2(p.x, p.y), 0.0f);
+            b2FixtureDef fixture;
+            fixture.shape = &shape;
+            fixture.friction = 0.4f;
+            fixtures.push_back(body->CreateFixture(&fixture));
+        }
+    }
+    void DestroyFixturesNewestFirst()
+    {
+        for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it)
+            body->DestroyFixture(*it);
+        fixtures.clear();
+    }
+    b2World world;
+    b2Body* body;
+    std::vector<b2Fixture*> fixtures;
+};
+
+void DestroyStaticColliders(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "DestroyStaticFixturesOfBox2D");
+    const int count = int(state.range(0));
+    StaticLevel level(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        level.AddColliders();
+        level.manager->FixedUpdate(kStep);
+        state.ResumeTiming();
+        level.DestroyColliders();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
+void DestroyStaticFixturesOfBox2D(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Box2DLevel level;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        level.AddFixtures(count);
+        level.world.Step(kStep, 8, 3);
+        state.ResumeTiming();
+        level.DestroyFixturesNewestFirst();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
+void StepWithStaticColliders(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "StepOfBox2DWithStaticFixtures");
+    StaticLevel level(int(state.range(0)));
+    level.AddColliders();
+    level.manager->FixedUpdate(kStep);
+    for (auto _ : state)
+        level.manager->FixedUpdate(kStep);
+    level.DestroyColliders();
+}
+
+void StepOfBox2DWithStaticFixtures(benchmark::State& state)
+{
+    Box2DLevel level;
+    level.AddFixtures(int(state.range(0)));
+    level.world.Step(kStep, 8, 3);
+    for (auto _ : state)
+        level.world.Step(kStep, 8, 3);
+}
+}
+
+BENCHMARK(DestroyStaticColliders)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyStaticFixturesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepWithStaticColliders)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepOfBox2DWithStaticFixtures)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
