@@ -8,6 +8,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/GroundBodies.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DTuning.h"
@@ -276,11 +277,13 @@ b2Body* Collider2D::CalculateColliderTransform(const Rigidbody2D* ignore, Matrix
     return GetGroundBody();
 }
 
-void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2Shape* const* shapes, int count)
+void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& target, const b2Shape* const* shapes, int count)
 {
     if (!IsActive() || !GetEnabled())
         return;
     ProfilerAutoSample sample(&gShapeGenerationMarker, GetInstanceID());
+    GroundBodies* grounds = &target == GetGroundBody() ? GetGroundBodies() : nullptr;
+    b2Body& body = grounds != nullptr ? grounds->Take(*target.GetWorld(), count) : target;
     Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(body);
     b2FixtureDef def;
     GetFrictionAndBounciness(def.friction, def.restitution);
@@ -300,6 +303,8 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
             m_ShapeMass.push_back(unit);
         }
     }
+    if (grounds != nullptr && int(m_Shapes.size()) < count)
+        grounds->Give(body, count - int(m_Shapes.size()));
     // The rigid body's mass rule stands in for Box2D's own reset.
     if (rigidbody != nullptr)
         rigidbody->UpdateMass();
@@ -371,6 +376,8 @@ void Collider2D::DestroyShapes(bool recreating)
             Box2DAdapter::DestroyFixture(*body, fixture);
         if (Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body))
             rigidbody->UpdateMass();
+        else if (GroundBodies* grounds = GetGroundBodies())
+            grounds->Give(*body, int(m_Shapes.size()));
         m_Shapes.clear();
         m_ShapeMass.clear();
     }
@@ -444,13 +451,14 @@ void Collider2D::WakeTouchingBodies() const
     const ContactListener2D* listener = GetContactListener2D();
     if (body == nullptr || listener == nullptr)
         return;
-    for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
-    {
-        if (listener->GetDisabledContacts().Contains(edge->contact))
-            continue;
-        edge->contact->GetFixtureA()->GetBody()->SetAwake(true);
-        edge->contact->GetFixtureB()->GetBody()->SetAwake(true);
-    }
+    FindContactOfSide(GetGroundBodies(), *body, [listener](b2ContactEdge& edge) {
+        if (!listener->GetDisabledContacts().Contains(edge.contact))
+        {
+            edge.contact->GetFixtureA()->GetBody()->SetAwake(true);
+            edge.contact->GetFixtureB()->GetBody()->SetAwake(true);
+        }
+        return false;
+    });
 }
 
 AABB Collider2D::GetBounds() const

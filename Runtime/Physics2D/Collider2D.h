@@ -2,7 +2,8 @@
 
 // The base of the 2D colliders: the Box2D fixtures that give a game object its 2D shape, hung on
 // the Rigidbody2D of the game object or of its nearest ancestor, else on the world's ground
-// body, and rebuilt when anything that shapes them changes. The kinds supply the geometry.
+// (one of its ground bodies: GroundBodies.h), and rebuilt when anything that shapes them changes.
+// The kinds supply the geometry.
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -111,8 +112,9 @@ protected:
 
     // The kind's geometry and fixtures; not on ignore.
     virtual void CreateShapes(const Rigidbody2D* ignore) = 0;
-    // The common tail of every kind: one fixture per shape, one mass reset, the creation state kept.
-    void CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2Shape* const* shapes, int count);
+    // The common tail of every kind: one fixture per shape on target (the ground: a ground body
+    // with room), one mass reset, the creation state kept.
+    void CreateFixtures(const Matrix4x4f& matrix, b2Body& target, const b2Shape* const* shapes, int count);
     void SetErrorState(int state)                   { m_ErrorState = state; }
 
 private:

@@ -4,6 +4,7 @@
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/GroundBodies.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
 #include <box2d/b2_fixture.h>
@@ -34,6 +35,8 @@ bool DecideShouldCollide(const FilterFacts& facts)
 
 bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
 {
+    if (KeptApartFromGround(*fixtureA->GetBody(), *fixtureB->GetBody()))
+        return false;
     FilterFacts facts;
     facts.anyDynamic = fixtureA->GetBody()->GetType() == b2_dynamicBody || fixtureB->GetBody()->GetType() == b2_dynamicBody;
     facts.anySensor = fixtureA->IsSensor() || fixtureB->IsSensor();

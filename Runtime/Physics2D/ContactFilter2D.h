@@ -1,7 +1,8 @@
 #pragma once
 
-// Which fixture pairs may touch: the kinds of the two bodies, the colliders' enabled states, the
-// layer collision matrix and the pairs scripts told to ignore each other.
+// Which fixture pairs may touch: a body jointed to the ground without collision and any ground
+// body (GroundBodies.h), the kinds of the two bodies, the colliders' enabled states, the layer
+// collision matrix and the pairs scripts told to ignore each other.
 
 #include <box2d/b2_world_callbacks.h>
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/GroundBodies.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -383,8 +384,9 @@ bool ContactListener2D::IsTouching(const Collider2D* a, const Collider2D* b) con
     const b2Body* other = b->GetBody();
     if (body == nullptr || other == nullptr)
         return false;
-    // The ground body's list holds the contacts of every collider without a rigid body.
-    if (body == GetGroundBody())
+    // A ground body's list holds the contacts of many colliders without a rigid body.
+    const GroundBodies* grounds = GetGroundBodies();
+    if (grounds != nullptr && grounds->Holds(*body))
         std::swap(body, other);
     for (const b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
     {

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Physics2D/GroundBodies.h"
 #include "Runtime/Physics2D/JointBreakList.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -290,6 +291,9 @@ void Joint2D::FinalizeCreateJoint(b2JointDef& def)
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     world->SetDestructionListener(&gDestructionListener);
     m_Joint = world->CreateJoint(&def);
+    // Box2D filters again the contacts of the two bodies only, not those with further ground bodies.
+    if (m_Joint != nullptr && !def.collideConnected && connected == GetGroundBody())
+        FilterContactsWithGroundAgain(*own);
     own->SetAwake(true);
     connected->SetAwake(true);
     UpdateBreakListing();

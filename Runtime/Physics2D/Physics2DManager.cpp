@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collision2DScripting.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/GroundBodies.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -31,6 +32,7 @@ struct Physics2DWorld
     Physics2DManager* manager = nullptr;
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;
+    GroundBodies groundBodies;
     ContactListener2D contactListener;
     ContactFilter2D contactFilter;
 };
@@ -85,6 +87,7 @@ void CreateWorld(const Vector2f& gravity)
     gWorld->world->SetContactFilter(&gWorld->contactFilter);
     b2BodyDef ground;
     gWorld->groundBody = gWorld->world->CreateBody(&ground);
+    gWorld->groundBodies.Reset(gWorld->groundBody);
 }
 
 void DestroyWorld()
@@ -93,6 +96,7 @@ void DestroyWorld()
     delete gWorld->world;
     gWorld->world = nullptr;
     gWorld->groundBody = nullptr;
+    gWorld->groundBodies.Reset(nullptr);
 }
 }
 
@@ -119,9 +123,12 @@ void ResetEmptyPhysics2DWorld()
     if (gWorld == nullptr)
         return;
     const b2World& world = *gWorld->world;
-    const b2Body& ground = *gWorld->groundBody;
-    if (world.GetBodyCount() > 1 || world.GetJointCount() != 0 || ground.GetFixtureList() != nullptr || ground.GetJointList() != nullptr)
+    const GroundBodies& grounds = gWorld->groundBodies;
+    if (size_t(world.GetBodyCount()) > grounds.GetCount() || world.GetJointCount() != 0 || gWorld->groundBody->GetJointList() != nullptr)
         return;
+    for (size_t i = 0; i < grounds.GetCount(); ++i)
+        if (grounds.GetBody(i).GetFixtureList() != nullptr)
+            return;
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, -9.81f);
     DestroyWorld();
@@ -131,6 +138,7 @@ void ResetEmptyPhysics2DWorld()
 Physics2DManager*  GetPhysics2DManagerPtr() { return gWorld != nullptr ? gWorld->manager : nullptr; }
 b2World*           GetPhysics2DWorld()      { return gWorld != nullptr ? gWorld->world : nullptr; }
 b2Body*            GetGroundBody()          { return gWorld != nullptr ? gWorld->groundBody : nullptr; }
+GroundBodies*      GetGroundBodies()        { return gWorld != nullptr ? &gWorld->groundBodies : nullptr; }
 ContactListener2D* GetContactListener2D()   { return gWorld != nullptr ? &gWorld->contactListener : nullptr; }
 
 Physics2DManager::Physics2DManager()
@@ -453,7 +461,8 @@ void Physics2DManager::GetProfilerStatistics(uint32_t words[kStatisticsWords])
         words[body->IsBullet() ? 6 : 5] += 1;
         words[awake ? 9 : 10] += fixtures;
     }
-    words[0] = uint32_t(world->GetBodyCount() > 0 ? world->GetBodyCount() - 1 : 0);
+    // The bodies of scripts' rigid bodies: neither the ground nor the further ground bodies.
+    words[0] = uint32_t(size_t(world->GetBodyCount()) - std::min(size_t(world->GetBodyCount()), gWorld->groundBodies.GetCount()));
     words[7] = uint32_t(world->GetJointCount());
     words[8] = uint32_t(world->GetContactCount());
     const b2Profile& profile = world->GetProfile();

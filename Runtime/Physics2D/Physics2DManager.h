@@ -1,6 +1,6 @@
 #pragma once
 
-// The process-wide 2D world: one Box2D world with its static ground body, the contact listener
+// The process-wide 2D world: one Box2D world with its static ground bodies, the contact listener
 // and filter installed in it, and the manager that implements IPhysics2D and keeps the rigid
 // bodies whose poses each fixed step writes back to their transforms (parents first). Main
 // thread only.
@@ -17,6 +17,7 @@ class b2Body;
 class b2World;
 class Collider2D;
 class Effector2D;
+class GroundBodies;
 class Quaternionf;
 class Rigidbody2D;
 
@@ -97,12 +98,13 @@ private:
 // The world record; everything is null before CreatePhysics2DWorld and after DestroyPhysics2DWorld.
 void              CreatePhysics2DWorld(const Vector2f& gravity);
 void              DestroyPhysics2DWorld();
-// After a scene change: a world holding nothing but its bare ground body is made anew with the
+// After a scene change: a world holding nothing but its bare ground bodies is made anew with the
 // settings' gravity; a world in which anything survived stays.
 void              ResetEmptyPhysics2DWorld();
 Physics2DManager* GetPhysics2DManagerPtr();
 b2World*          GetPhysics2DWorld();
 b2Body*           GetGroundBody();
+GroundBodies*     GetGroundBodies();               // the ground and the further bodies holding its fixtures
 ContactListener2D* GetContactListener2D();
 
 // The rotation about z of q in radians (q and -q give the same angle).

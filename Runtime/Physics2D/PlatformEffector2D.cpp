@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/GroundBodies.h"
 #include "Runtime/Physics2D/Joint2DValues.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
@@ -95,20 +96,19 @@ void PlatformEffector2D::DisableContact(b2Contact& contact)
     contact.SetEnabled(false);
 }
 
-bool PlatformEffector2D::IsGroupedWithDisabledContact(const b2Body& otherBody) const
+bool PlatformEffector2D::IsGroupedWithDisabledContact(b2Body& otherBody) const
 {
-    for (const b2ContactEdge* edge = otherBody.GetContactList(); edge != nullptr; edge = edge->next)
-    {
-        if (!IsMarkedDisabled(edge->contact))
-            continue;
-        for (const b2Fixture* fixture : {edge->contact->GetFixtureA(), edge->contact->GetFixtureB()})
+    return FindContactOfSide(GetGroundBodies(), otherBody, [this](const b2ContactEdge& edge) {
+        if (!IsMarkedDisabled(edge.contact))
+            return false;
+        for (const b2Fixture* fixture : {edge.contact->GetFixtureA(), edge.contact->GetFixtureB()})
         {
             const Collider2D* collider = Box2DAdapter::GetCollider(*fixture);
             if (collider != nullptr && collider->GetUsedByEffector() && collider->GetEffector() == this)
                 return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 void PlatformEffector2D::OnContactBegin(EffectorContact& record)

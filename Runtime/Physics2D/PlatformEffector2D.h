@@ -58,7 +58,7 @@ protected:
 private:
     // Marks the contact disabled until it ends.
     static void DisableContact(b2Contact& contact);
-    bool IsGroupedWithDisabledContact(const b2Body& otherBody) const;
+    bool IsGroupedWithDisabledContact(b2Body& otherBody) const;   // the ground: all its bodies
 
     float m_SurfaceArc;
     float m_SideArc;
