@@ -249,3 +249,19 @@ TEST_F(GroundBodiesTest, AWorldJointWithoutCollisionKeepsItsBodyFromEveryTile)
         DestroyObjectHighLevel(&crate.GetGameObject(), true);
     }
 }
+
+// Rebuilding a collider without a rigid body wakes the bodies touching the ground, whichever of its
+// bodies holds their tiles: crates asleep on T10 (the ground body) and T200 (a further body) both
+// wake when T290 (another further body) changes size.
+TEST_F(GroundBodiesTest, RebuildingATileWakesTheBodiesOnEveryGroundBody)
+{
+    BoxCollider2D& onGround = NewCrate(10, 0.9f);
+    BoxCollider2D& onSecond = NewCrate(200, 0.9f);
+    // Resting for more than the 0.5 s of stillness that puts a body to sleep.
+    Step(100);
+    ASSERT_FALSE(onGround.GetAttachedRigidbody(false)->GetBody()->IsAwake());
+    ASSERT_FALSE(onSecond.GetAttachedRigidbody(false)->GetBody()->IsAwake());
+    m_Tiles[290]->SetSize(Vector2f(1.5f, 1.0f));
+    EXPECT_TRUE(onGround.GetAttachedRigidbody(false)->GetBody()->IsAwake());
+    EXPECT_TRUE(onSecond.GetAttachedRigidbody(false)->GetBody()->IsAwake());
+}
