@@ -82,8 +82,8 @@ class Collider2D : public Tolva::Behaviour
     bool  IsTouching(const Collider2D* other) const;    // false for none or itself
     bool  IsTouchingLayers(uint32_t layerMask) const;
     void  RecalculateContacts();                    // every shape re-filters; the body wakes
-    // Wakes the bodies in contact with the shapes' body, but not through contacts disabled
-    // until they end.
+    // Wakes the bodies in contact with the shapes' body (without a rigid body: with any ground
+    // body), but not through contacts disabled until they end.
     void  WakeTouchingBodies() const;
     // Whether a script on the game object, or on that of the rigid body holding the fixtures,
     // handles a 2D collision message: the contact records of pairs with neither side listening
