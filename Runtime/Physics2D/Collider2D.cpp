@@ -20,6 +20,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
 
 #include <cmath>
 
@@ -449,7 +450,8 @@ void Collider2D::WakeTouchingBodies() const
 {
     b2Body* body = GetBody();
     const ContactListener2D* listener = GetContactListener2D();
-    if (body == nullptr || listener == nullptr)
+    // A world without contacts has no ground body to walk (a level made in one frame).
+    if (body == nullptr || listener == nullptr || body->GetWorld()->GetContactCount() == 0)
         return;
     FindContactOfSide(GetGroundBodies(), *body, [listener](b2ContactEdge& edge) {
         if (!listener->GetDisabledContacts().Contains(edge.contact))
