@@ -214,7 +214,10 @@ void Canvas::SetOverrideSorting(bool overrideSorting)
         m_ParentCanvas->m_NestedCanvases.push_back(this);
         m_ParentCanvas->SetDirty(kOrderDirty);
         if (manager != nullptr)
+        {
+            manager->ForgetOrderMark();
             manager->RemoveCanvas(this);
+        }
     }
     BroadcastToHierarchy(kCanvasHierarchyChanged);
     CacheCanvasTransform();
@@ -338,6 +341,8 @@ void Canvas::EnterPlace(Canvas* parent)
     {
         parent->m_NestedCanvases.push_back(this);
         parent->SetDirty(kOrderDirty);
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->ForgetOrderMark();
     }
 }
 
@@ -452,6 +457,8 @@ void Canvas::UpdateBatchOrder()
     int counter = 0;
     sorting->AssignAbsoluteDepth(counter);
     m_CanvasData.dirtyFlag = uint16_t((m_CanvasData.dirtyFlag & ~kOrderDirty) | kBatchDirty);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->ForgetOrderMark();
 }
 
 void Canvas::AssignAbsoluteDepth(int& counter)
@@ -673,7 +680,10 @@ void Canvas::CheckConsistency()
             siblings.push_back(this);
             m_ParentCanvas->SetDirty(kOrderDirty);
             if (manager != nullptr)
+            {
+                manager->ForgetOrderMark();
                 manager->RemoveCanvas(this);
+            }
         }
     }
     if (manager != nullptr && GetRenderMode() == kRenderModeOverlay)

@@ -5,7 +5,6 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasHooks.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -42,24 +41,26 @@ void DestroyCanvasManager()
 
 void CanvasManager::AddCanvas(Canvas* canvas)
 {
-    if (canvas == nullptr)
+    if (canvas == nullptr || m_Canvases.Contains(canvas))
         return;
+    if (m_AllOrderDirty)
+    {
+        m_ListedSinceMark.push_back(canvas);
+        if (m_ListedSinceMark.size() > m_Canvases.Size())
+            ForgetOrderMark();
+    }
     if (canvas->GetRenderMode() == kRenderModeOverlay)
     {
         const int order = int16_t(canvas->GetSortingOrder());
-        auto at = std::find_if(m_Canvases.begin(), m_Canvases.end(),
-                               [order](const Canvas* listed) { return int16_t(listed->GetSortingOrder()) > order; });
-        m_Canvases.insert(at, canvas);
+        m_Canvases.InsertBefore(canvas, [order](const Canvas* listed) { return int16_t(listed->GetSortingOrder()) > order; });
     }
     else
-        m_Canvases.push_back(canvas);
+        m_Canvases.PushBack(canvas);
 }
 
 void CanvasManager::RemoveCanvas(Canvas* canvas)
 {
-    auto at = std::find(m_Canvases.begin(), m_Canvases.end(), canvas);
-    if (at != m_Canvases.end())
-        m_Canvases.erase(at);
+    m_Canvases.Remove(canvas);
     m_DirtyRenderers.erase(canvas);
 }
 
@@ -77,19 +78,28 @@ bool CanvasManager::CompareSortingCanvases(const Canvas* a, const Canvas* b)
 
 void CanvasManager::SortCanvases()
 {
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), &CompareSortingCanvases);
+    m_Canvases.StableSort(&CompareSortingCanvases);
 }
 
 int CanvasManager::GetRenderOrder(const Canvas* canvas) const
 {
-    auto at = std::find(m_Canvases.begin(), m_Canvases.end(), canvas);
-    return int(at - m_Canvases.begin());
+    return int(m_Canvases.PositionOf(canvas));
 }
 
 void CanvasManager::MarkAllOrderDirty()
 {
-    for (Canvas* canvas : m_Canvases)
-        MarkOrderDirtyRecursively(*canvas);
+    if (m_AllOrderDirty)
+    {
+        for (Canvas* canvas : m_ListedSinceMark)
+        {
+            if (m_Canvases.Contains(canvas))
+                MarkOrderDirtyRecursively(*canvas);
+        }
+    }
+    else
+        m_Canvases.ForEach(&MarkOrderDirtyRecursively);
+    m_AllOrderDirty = true;
+    m_ListedSinceMark.clear();
 }
 
 void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)

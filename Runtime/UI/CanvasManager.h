@@ -4,6 +4,8 @@
 // overrides sorting), and per canvas the renderers whose instructions must be synced before its
 // next batch build. Made at the Canvas class's initialisation, destroyed at its cleanup.
 
+#include "Runtime/UI/OrderedPointerList.h"
+
 #include <cstddef>
 #include <map>
 #include <set>
@@ -19,17 +21,21 @@ class CanvasManager
 {
 public:
     // An overlay canvas goes before the first listed canvas of a greater sorting order (equal
-    // orders keep insertion order); any other canvas is appended.
+    // orders keep insertion order); any other canvas is appended. A listed canvas keeps its place.
     void AddCanvas(Canvas* canvas);
-    // Removes the first occurrence and the canvas's dirty-renderer set.
+    // Removes the canvas (in constant time) and its dirty-renderer set.
     void RemoveCanvas(Canvas* canvas);
     // Within each render mode: overlays by sorting order, camera canvases farther first.
     void SortCanvases();
     // The canvas's position in the list; the list's length when absent.
     int  GetRenderOrder(const Canvas* canvas) const;
-    // kOrderDirty on every listed canvas and all their nested canvases.
+    // kOrderDirty on every listed canvas and all their nested canvases. Between two calls with no
+    // flag cleared and no canvas nested anew, only the canvases listed since are walked.
     void MarkAllOrderDirty();
-    const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
+    // A canvas's kOrderDirty was cleared or a canvas joined a nested list: the next
+    // MarkAllOrderDirty walks everything.
+    void ForgetOrderMark()                          { m_AllOrderDirty = false; m_ListedSinceMark.clear(); }
+    const std::vector<Canvas*>& GetCanvases() const { return m_Canvases.Entries(); }
 
     // Nothing for a null canvas; a set, so repeated calls keep one entry.
     void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
@@ -62,7 +68,9 @@ public:
     void PlaceCameraCanvases();
 
 private:
-    std::vector<Canvas*> m_Canvases;
+    OrderedPointerList<Canvas> m_Canvases;
+    bool m_AllOrderDirty = false;                   // every canvas reached from the list holds kOrderDirty...
+    std::vector<Canvas*> m_ListedSinceMark;         // ...but these, listed since (maybe gone again)
     std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
 };
 

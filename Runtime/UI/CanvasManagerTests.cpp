@@ -236,3 +236,57 @@ TEST_F(CanvasManagerTest, WorldCanvasesGoToTheScenesListWhenTheyHaveSomethingToD
     }
 }
 }
+
+// Six overlay canvases A..F of sorting orders 2 0 1 0 2 1 list as B D C F A E (each group of
+// equal orders in creation order). Steps: '-' destroys a canvas's game object, '~' disables the
+// canvas, '^' enables it again (an overlay goes back before the first listed canvas of a greater
+// order). The rest keep their order and each canvas's render order is its place.
+TEST_F(CanvasManagerTest, RemovingCanvasesAmongOthersKeepsTheRestInOrder)
+{
+    struct Case
+    {
+        const char* steps;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"-B", {"D", "C", "F", "A", "E"}},
+        {"-C", {"B", "D", "F", "A", "E"}},
+        {"-E", {"B", "D", "C", "F", "A"}},
+        {"-F-B-E", {"D", "C", "A"}},
+        {"~C-C", {"B", "D", "F", "A", "E"}},
+        {"~D^D", {"B", "D", "C", "F", "A", "E"}},
+        {"~A^A", {"B", "D", "C", "F", "E", "A"}},
+        {"~B^B", {"D", "B", "C", "F", "A", "E"}},
+        {"-D~B-A^B", {"B", "C", "F", "E"}},
+    };
+    const int orders[] = {2, 0, 1, 0, 2, 1};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.steps);
+        std::vector<Canvas*> canvases;
+        for (int i = 0; i < 6; ++i)
+            canvases.push_back(&NewCanvas(std::string(1, char('A' + i)).c_str(), kRenderModeOverlay, orders[i]));
+        ASSERT_EQ((std::vector<std::string>{"B", "D", "C", "F", "A", "E"}), ListedNames());
+        const std::string steps = c.steps;
+        for (size_t i = 0; i + 1 < steps.size(); i += 2)
+        {
+            Canvas*& canvas = canvases[size_t(steps[i + 1] - 'A')];
+            if (steps[i] == '-')
+            {
+                DestroyObjectHighLevel(&canvas->GetGameObject(), true);
+                canvas = nullptr;
+            }
+            else
+                canvas->SetEnabled(steps[i] == '^');
+        }
+        EXPECT_EQ(c.expected, ListedNames());
+        for (size_t place = 0; place < c.expected.size(); ++place)
+            EXPECT_EQ(int(place), GetCanvasManagerPtr()->GetRenderOrder(canvases[size_t(c.expected[place][0] - 'A')]));
+        for (Canvas* canvas : canvases)
+        {
+            if (canvas != nullptr)
+                DestroyObjectHighLevel(&canvas->GetGameObject(), true);
+        }
+        ASSERT_TRUE(GetCanvasManagerPtr()->GetCanvases().empty());
+    }
+}

@@ -205,10 +205,10 @@ void CanvasManager::BuildBatches()
         return;
     SendWillRenderCanvases(*mono);
     // a script's handler may add or remove canvases: walk a copy
-    const std::vector<Canvas*> canvases = m_Canvases;
+    const std::vector<Canvas*> canvases = m_Canvases.Entries();
     for (Canvas* canvas : canvases)
     {
-        if (std::find(m_Canvases.begin(), m_Canvases.end(), canvas) != m_Canvases.end())
+        if (m_Canvases.Contains(canvas))
             BuildBatch(*canvas, false);
     }
 }
@@ -257,7 +257,7 @@ void CanvasManager::RenderOverlaysForDisplay(int display)
         device.GetBuiltinParamValues().SetVectorParam(
             screenParams, Vector4f(float(width), float(height), 1.0f + 1.0f / float(width), 1.0f + 1.0f / float(height)));
     SetGUIZTestMode(kZTestAlways);
-    const std::vector<Canvas*> canvases = m_Canvases;
+    const std::vector<Canvas*> canvases = m_Canvases.Entries();
     for (Canvas* canvas : canvases)
     {
         if (canvas->GetRenderMode() == kRenderModeOverlay && canvas->GetRootCanvas().GetTargetDisplay() == display)
@@ -269,7 +269,7 @@ void CanvasManager::SubmitWorldSpaceCanvases()
 {
     SetGUIZTestMode(kZTestLessEqual);
     Submission submission{nullptr, 0, false};
-    for (Canvas* canvas : m_Canvases)
+    for (Canvas* canvas : m_Canvases.Entries())
     {
         if (canvas->GetRenderMode() == kRenderModeWorld)
             SubmitBatches(*canvas, submission);
@@ -280,7 +280,7 @@ void CanvasManager::SubmitCameraSpaceCanvases()
 {
     SetGUIZTestMode(kZTestLessEqual);
     Submission submission{nullptr, 0, false};
-    for (Canvas* canvas : m_Canvases)
+    for (Canvas* canvas : m_Canvases.Entries())
     {
         if (canvas->GetRenderMode() != kRenderModeCamera)
             continue;
@@ -294,7 +294,7 @@ void CanvasManager::SubmitForCamera(Camera& camera)
 {
     SetGUIZTestMode(kZTestLessEqual);
     Submission submission{&camera, 0, true};
-    for (Canvas* canvas : m_Canvases)
+    for (Canvas* canvas : m_Canvases.Entries())
     {
         const int mode = canvas->GetRenderMode();
         if (mode == kRenderModeWorld || (mode == kRenderModeCamera && canvas->GetRootCamera() == &camera))
@@ -304,20 +304,19 @@ void CanvasManager::SubmitForCamera(Camera& camera)
 
 void CanvasManager::UpdateCanvasRectTransforms()
 {
-    for (Canvas* canvas : m_Canvases)
-        canvas->UpdateCanvasRectTransform(false);
+    // a rect transform's messages may reach scripts that add or remove canvases
+    m_Canvases.ForEach([](Canvas& canvas) { canvas.UpdateCanvasRectTransform(false); });
 }
 
 void CanvasManager::PlaceCameraCanvases()
 {
-    for (Canvas* canvas : m_Canvases)
-    {
-        if (canvas->GetRenderMode() != kRenderModeCamera)
-            continue;
-        const int bits = canvas->PlaceInFrontOfCamera();
+    m_Canvases.ForEach([](Canvas& canvas) {
+        if (canvas.GetRenderMode() != kRenderModeCamera)
+            return;
+        const int bits = canvas.PlaceInFrontOfCamera();
         if (bits != 0)
-            canvas->GetGameObject().QueryComponentTransform()->SendTransformChanged(bits);
-    }
+            canvas.GetGameObject().QueryComponentTransform()->SendTransformChanged(bits);
+    });
 }
 
 void ResetCanvasScriptingLookups()
