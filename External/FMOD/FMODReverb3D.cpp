@@ -46,10 +46,13 @@ FMOD_RESULT Reverb3D::set3DAttributes(const FMOD_VECTOR* position, float minDist
     if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard<std::recursive_mutex> lock(m_System.m_MixLock);
-    if (position != nullptr)
-        m_Position = *position;
+    const FMOD_VECTOR at = position != nullptr ? *position : m_Position;
+    if (at.x == m_Position.x && at.y == m_Position.y && at.z == m_Position.z && minDistance == m_MinDistance && maxDistance == m_MaxDistance)
+        return FMOD_OK;
+    m_Position = at;
     m_MinDistance = minDistance;
     m_MaxDistance = maxDistance;
+    m_System.m_ReverbBlend.Changed(m_Index);
     return FMOD_OK;
 }
 
@@ -69,7 +72,10 @@ FMOD_RESULT Reverb3D::setProperties(const FMOD_REVERB_PROPERTIES* properties)
     if (properties == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard<std::recursive_mutex> lock(m_System.m_MixLock);
+    if (std::memcmp(&m_Properties, properties, sizeof(m_Properties)) == 0)
+        return FMOD_OK;
     m_Properties = *properties;
+    m_System.m_ReverbBlend.Changed(m_Index);
     return FMOD_OK;
 }
 
@@ -84,7 +90,10 @@ FMOD_RESULT Reverb3D::getProperties(FMOD_REVERB_PROPERTIES* properties)
 FMOD_RESULT Reverb3D::setActive(bool active)
 {
     std::lock_guard<std::recursive_mutex> lock(m_System.m_MixLock);
+    if (active == m_Active)
+        return FMOD_OK;
     m_Active = active;
+    m_System.m_ReverbBlend.Changed(m_Index);
     return FMOD_OK;
 }
 

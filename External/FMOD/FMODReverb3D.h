@@ -2,6 +2,8 @@
 
 #include "External/FMOD/FMODTypes.h"
 
+#include <cstddef>
+
 namespace FMOD
 {
 class System;
@@ -32,5 +34,6 @@ private:
     float m_MinDistance = 0.0f, m_MaxDistance = 0.0f;
     FMOD_REVERB_PROPERTIES m_Properties;
     bool m_Active = true;
+    size_t m_Index = 0;                         // in the system's reverbs
 };
 }

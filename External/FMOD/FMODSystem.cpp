@@ -92,7 +92,14 @@ FMOD_RESULT System::close()
         m_Master = nullptr;
     }
     while (!m_Reverbs.empty())
-        m_Reverbs.back()->release();
+    {
+        if (Reverb3D* last = m_Reverbs.back())
+            last->release();
+        else
+            m_Reverbs.pop_back();
+    }
+    m_ReverbHoles = 0;
+    m_ReverbBlend.Reset();
     while (!m_Units.Empty())
         m_Units.Back()->release();
     m_Root = nullptr;
@@ -349,8 +356,11 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
     if (listener != 0)
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard<std::recursive_mutex> lock(m_MixLock);
-    if (position != nullptr)
+    if (position != nullptr && (position->x != m_ListenerPosition.x || position->y != m_ListenerPosition.y || position->z != m_ListenerPosition.z))
+    {
         m_ListenerPosition = *position;
+        m_ReverbBlend.Reset();
+    }
     if (velocity != nullptr)
         m_ListenerVelocity = *velocity;
     if (forward != nullptr)
@@ -509,6 +519,7 @@ FMOD_RESULT System::createReverb(Reverb3D** reverb)
         m_Root->addInput(m_ReverbUnit, nullptr);
     }
     *reverb = new Reverb3D(*this);
+    (*reverb)->m_Index = m_Reverbs.size();
     m_Reverbs.push_back(*reverb);
     return FMOD_OK;
 }
@@ -516,27 +527,39 @@ FMOD_RESULT System::createReverb(Reverb3D** reverb)
 void System::ForgetReverb(Reverb3D* reverb)
 {
     std::lock_guard<std::recursive_mutex> lock(m_MixLock);
-    m_Reverbs.erase(std::remove(m_Reverbs.begin(), m_Reverbs.end(), reverb), m_Reverbs.end());
+    const size_t index = reverb->m_Index;
+    if (index >= m_Reverbs.size() || m_Reverbs[index] != reverb)
+        return;
+    // an inactive reverb adds nothing to the blend (it changed since it was taken, if it was)
+    if (reverb->m_Active)
+        m_ReverbBlend.Changed(index);
+    m_Reverbs[index] = nullptr;
+    if (++m_ReverbHoles <= m_Reverbs.size() / 2)
+        return;
+    size_t kept = 0, taken = 0;
+    for (size_t i = 0; i < m_Reverbs.size(); ++i)
+    {
+        if (i == m_ReverbBlend.TakenCount())
+            taken = kept;
+        if (Reverb3D* listed = m_Reverbs[i])
+        {
+            listed->m_Index = kept;
+            m_Reverbs[kept++] = listed;
+        }
+    }
+    m_ReverbBlend.Renumber(m_ReverbBlend.TakenCount() >= m_Reverbs.size() ? kept : taken);
+    m_Reverbs.resize(kept);
+    m_ReverbHoles = 0;
 }
 
 void System::UpdateReverb()
 {
     // The active reverbs' properties weighted by where the listener stands; the room level falls
     // with the weights' sum below 1 (no reverb heard at 0).
-    float total = 0.0f;
-    double sums[13] = {};
-    for (const Reverb3D* reverb : m_Reverbs)
-    {
-        const float weight = reverb->WeightAt(m_ListenerPosition);
-        if (weight <= 0.0f)
-            continue;
-        const FMOD_REVERB_PROPERTIES& p = reverb->m_Properties;
-        const double values[13] = {double(p.Room), double(p.RoomHF), p.DecayTime, p.DecayHFRatio, double(p.Reflections), p.ReflectionsDelay,
-                                   double(p.Reverb), p.ReverbDelay, p.Diffusion, p.Density, p.HFReference, double(p.RoomLF), p.LFReference};
-        for (int i = 0; i < 13; ++i)
-            sums[i] += weight * values[i];
-        total += weight;
-    }
+    m_ReverbBlend.Extend(
+        m_Reverbs.size(), [this](size_t i) { return m_Reverbs[i] != nullptr ? m_Reverbs[i]->WeightAt(m_ListenerPosition) : 0.0f; },
+        [this](size_t i) -> const FMOD_REVERB_PROPERTIES& { return m_Reverbs[i]->m_Properties; });
+    const float total = m_ReverbBlend.Total();
     m_ReverbHeard = total > 0.0f && m_ReverbUnit != nullptr;
     if (!m_ReverbHeard)
     {
@@ -550,10 +573,10 @@ void System::UpdateReverb()
         if (m_ReverbHeard)
         {
             // Unit parameters 1..13 in the order of the values above.
-            for (int i = 0; i < 13; ++i)
-                m_ReverbUnit->setParameter(i + 1, float(sums[i] / total));
+            for (int i = 0; i < ReverbBlend::kValues; ++i)
+                m_ReverbUnit->setParameter(i + 1, float(m_ReverbBlend.Sum(i) / total));
             const float presence = std::min(total, 1.0f);
-            m_ReverbUnit->setParameter(1, std::max(-10000.0f, float(sums[0] / total) + 2000.0f * std::log10(presence)));
+            m_ReverbUnit->setParameter(1, std::max(-10000.0f, float(m_ReverbBlend.Sum(0) / total) + 2000.0f * std::log10(presence)));
         }
     }
 }
