@@ -1,10 +1,15 @@
 #include "Benchmarks/Common/Against.h"
 #include "Benchmarks/Scene/SceneWorld.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +28,37 @@ namespace
 void StartComponentWorld()
 {
     static const bool started = (StartSceneWorld(), GameBuilder::InitializeBuilderEngine(), true);
+    (void)started;
+}
+
+// The classes of a module that the builder's start left out (the scene world had loaded the
+// modules before it), registered once as the player's module registration does.
+void StartCanvasClasses()
+{
+    static const bool started = [] {
+        CanvasRenderer::RegisterClassA();
+        CanvasGroup::RegisterClassA();
+        Canvas::RegisterClassA();
+        Object::InitializeAllClasses();
+        CanvasRenderer::InitializeClass();
+        CanvasGroup::InitializeClass();
+        Canvas::InitializeClass();
+        Tolva::GameObject::InitializeMessageHandlers();
+        return true;
+    }();
+    (void)started;
+}
+
+void StartAudioClasses()
+{
+    static const bool started = [] {
+        AudioManager::RegisterClassA();
+        AudioReverbZone::RegisterClassA();
+        Object::InitializeAllClasses();
+        GetManagerContext().InitializeClassIDs();
+        Tolva::GameObject::InitializeMessageHandlers();
+        return true;
+    }();
     (void)started;
 }
 
@@ -82,10 +118,12 @@ void DestroyAll(const std::vector<Tolva::GameObject*>& made)
 }
 
 // timeAdds: the adds are timed, else the destroys.
-void RunRounds(benchmark::State& state, const char* className, int managerSlot, bool timeAdds)
+void RunRounds(benchmark::State& state, const char* className, int managerSlot, bool timeAdds, void (*startClasses)())
 {
     TolvaBench::MeasureAgainst(state, timeAdds ? "BM_CreatePlainNodeWithIdMap" : "BM_DestroyPlainNodeWithIdMap");
     StartComponentWorld();
+    if (startClasses != nullptr)
+        startClasses();
     ManagerForRun manager(managerSlot);
     const int classID = Object::StringToClassID(className);
     for (auto _ : state)
@@ -113,6 +151,7 @@ struct MeasuredClass
 {
     const char* name;
     int managerSlot;
+    void (*startClasses)() = nullptr;      // for a module's class
 };
 
 const MeasuredClass kClasses[] = {
@@ -130,6 +169,8 @@ const MeasuredClass kClasses[] = {
     {"CharacterJoint", ManagerContext::kPhysicsManager},
     {"ConfigurableJoint", ManagerContext::kPhysicsManager},
     {"CharacterController", ManagerContext::kPhysicsManager},
+    {"Canvas", kNoManager, &StartCanvasClasses},
+    {"AudioReverbZone", ManagerContext::kAudioManager, &StartAudioClasses},
 };
 
 const bool kRegistered = [] {
@@ -138,7 +179,7 @@ const bool kRegistered = [] {
         for (const bool timeAdds : {true, false})
         {
             const std::string name = std::string(timeAdds ? "BM_Add" : "BM_Destroy") + measured.name;
-            benchmark::RegisterBenchmark(name.c_str(), RunRounds, measured.name, measured.managerSlot, timeAdds)
+            benchmark::RegisterBenchmark(name.c_str(), RunRounds, measured.name, measured.managerSlot, timeAdds, measured.startClasses)
                 ->Arg(1000)
                 ->Arg(10000)
                 ->Unit(benchmark::kMillisecond);
