@@ -521,58 +521,129 @@ double EnergyFrom(const std::vector<float>& out, size_t frame)
     return energy;
 }
 
-TEST_F(KitTest, AReverbHeardAtTheListenerAddsATailThatItsSphereAndTheVoicesSendDecide)
+// An impulse (1, then silence) played in 2D at a channel reverb level (mB), mixed over 0.1 s
+// after an update: the energy after its first frame, once the tail of the one before has died
+// down.
+class ReverbKitTest : public KitTest
 {
-    // An impulse (1, then silence) played in 2D: without a reverb nothing follows it; with the
-    // listener inside a reverb's sphere a tail follows after the reflections' delay; outside its
-    // maximum distance, or from a voice whose reverb level is -10000 mB, nothing does.
-    std::vector<float> impulse(4800, 0.0f);
-    impulse[0] = 1.0f;
-    FMOD::Sound* sound = MakeSound(impulse);
-    auto tailEnergy = [&](int room) {
-        FMOD::Channel* channel = Play(sound, true);
+protected:
+    double TailEnergy(int room)
+    {
+        if (m_Impulse == nullptr)
+        {
+            std::vector<float> impulse(4800, 0.0f);
+            impulse[0] = 1.0f;
+            m_Impulse = MakeSound(impulse);
+        }
+        FMOD::Channel* channel = Play(m_Impulse, true);
         const FMOD_REVERB_CHANNELPROPERTIES send = {0, room, 0, nullptr};
         channel->setReverbProperties(&send);
         m_System->update();
         channel->setPaused(false);
         const std::vector<float> out = Mix(4800);
         channel->stop();
-        Mix(unsigned(kRate));                // the tail of this impulse dies down before the next
+        Mix(unsigned(kRate));
         return EnergyFrom(out, 1);
-    };
-    EXPECT_EQ(0.0, tailEnergy(0));
+    }
+    // A short hall (room 0, decay 0.05 s) around a point, full within 5 units and gone at 10;
+    // started as a scene's zone is, an update comes between its making and its setting up.
+    FMOD::Reverb3D* MakeHall(const FMOD_VECTOR& at, bool asAZoneStarts = false)
+    {
+        FMOD::Reverb3D* reverb = nullptr;
+        if (m_System->createReverb(&reverb) != FMOD_OK)
+            return nullptr;
+        if (asAZoneStarts)
+            m_System->update();
+        FMOD_REVERB_PROPERTIES hall;
+        reverb->getProperties(&hall);
+        hall.Room = 0;
+        hall.Reflections = 0;
+        hall.Reverb = 0;
+        hall.ReflectionsDelay = 0.005f;
+        hall.ReverbDelay = 0.01f;
+        hall.DecayTime = 0.05f;
+        if (reverb->set3DAttributes(&at, 5.0f, 10.0f) != FMOD_OK || reverb->setProperties(&hall) != FMOD_OK)
+            return nullptr;
+        return reverb;
+    }
 
-    FMOD::Reverb3D* reverb = nullptr;
-    ASSERT_EQ(FMOD_OK, m_System->createReverb(&reverb));
-    FMOD_REVERB_PROPERTIES hall;
-    reverb->getProperties(&hall);
-    hall.Room = 0;
-    hall.Reflections = 0;
-    hall.Reverb = 0;
-    hall.ReflectionsDelay = 0.005f;
-    hall.ReverbDelay = 0.01f;
-    hall.DecayTime = 0.05f;
-    ASSERT_EQ(FMOD_OK, reverb->setProperties(&hall));
+    FMOD::Sound* m_Impulse = nullptr;
+};
+
+TEST_F(ReverbKitTest, AReverbHeardAtTheListenerAddsATailThatItsSphereAndTheVoicesSendDecide)
+{
+    // Without a reverb nothing follows the impulse; with the listener inside a reverb's sphere a
+    // tail follows after the reflections' delay; outside its maximum distance, or from a voice
+    // whose reverb level is -10000 mB, nothing does.
+    EXPECT_EQ(0.0, TailEnergy(0));
+
     const FMOD_VECTOR origin = {0, 0, 0};
-    ASSERT_EQ(FMOD_OK, reverb->set3DAttributes(&origin, 5.0f, 10.0f));
+    FMOD::Reverb3D* reverb = MakeHall(origin);
+    ASSERT_NE(nullptr, reverb);
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, reverb->set3DAttributes(&origin, 5.0f, 4.0f));
-    const double inside = tailEnergy(0);
+    const double inside = TailEnergy(0);
     EXPECT_GT(inside, 1e-4);
     // (What remains is the earlier tail dying away: below a millionth of it.)
-    EXPECT_LT(tailEnergy(-10000), inside * 1e-6);
+    EXPECT_LT(TailEnergy(-10000), inside * 1e-6);
 
     // Halfway between the distances the room is 6 dB down (2000 log10 0.5 mB): the tail's
     // energy falls to about a quarter.
     const FMOD_VECTOR halfway = {7.5f, 0, 0}, outside = {20.0f, 0, 0};
     m_System->set3DListenerAttributes(0, &halfway, nullptr, nullptr, nullptr);
-    const double half = tailEnergy(0);
+    const double half = TailEnergy(0);
     EXPECT_NEAR(0.25, half / inside, 0.05);
     m_System->set3DListenerAttributes(0, &outside, nullptr, nullptr, nullptr);
-    EXPECT_LT(tailEnergy(0), inside * 1e-6);
+    EXPECT_LT(TailEnergy(0), inside * 1e-6);
     reverb->setActive(false);
     m_System->set3DListenerAttributes(0, &origin, nullptr, nullptr, nullptr);
-    EXPECT_LT(tailEnergy(0), inside * 1e-6);
+    EXPECT_LT(TailEnergy(0), inside * 1e-6);
     ASSERT_EQ(FMOD_OK, reverb->release());
+}
+
+// Reverbs started one at a time, each made, then placed and set up after an update, as scene
+// zones start: 600 beyond the listener's reach (weight 0) around one hall in reach, a third of
+// the others released along the way. The hall is heard as it is alone (within the 3% its tail
+// varies by from one impulse to the next), at the origin and halfway out; released, it leaves
+// the others silent.
+TEST_F(ReverbKitTest, ReverbsOutOfReachStartedAmongOneInReachLeaveItsTail)
+{
+    const FMOD_VECTOR origin = {0, 0, 0}, halfway = {7.5f, 0, 0};
+    FMOD::Reverb3D* hall = MakeHall(origin);
+    ASSERT_NE(nullptr, hall);
+    const double alone = TailEnergy(0);
+    m_System->set3DListenerAttributes(0, &halfway, nullptr, nullptr, nullptr);
+    const double aloneHalfway = TailEnergy(0);
+    m_System->set3DListenerAttributes(0, &origin, nullptr, nullptr, nullptr);
+    ASSERT_GT(alone, 1e-4);
+    ASSERT_EQ(FMOD_OK, hall->release());
+
+    std::vector<FMOD::Reverb3D*> crowd;
+    for (int i = 0; i < 601; ++i)
+    {
+        const FMOD_VECTOR at = {i == 299 ? 0.0f : 100.0f + float(i), 0, 0};
+        crowd.push_back(MakeHall(at, true));
+        ASSERT_NE(nullptr, crowd.back());
+        m_System->update();
+        if (i % 3 == 1)
+        {
+            ASSERT_EQ(FMOD_OK, crowd[size_t(i - 1)]->release());
+            crowd[size_t(i - 1)] = nullptr;
+        }
+    }
+    EXPECT_NEAR(1.0, TailEnergy(0) / alone, 0.05);
+    m_System->set3DListenerAttributes(0, &halfway, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(1.0, TailEnergy(0) / aloneHalfway, 0.05);
+    m_System->set3DListenerAttributes(0, &origin, nullptr, nullptr, nullptr);
+    ASSERT_EQ(FMOD_OK, crowd[299]->release());
+    crowd[299] = nullptr;
+    EXPECT_LT(TailEnergy(0), alone * 1e-6);
+    for (FMOD::Reverb3D* reverb : crowd)
+    {
+        if (reverb != nullptr)
+        {
+            ASSERT_EQ(FMOD_OK, reverb->release());
+        }
+    }
 }
 
 // A unit that makes a constant 0.3 of nothing.
