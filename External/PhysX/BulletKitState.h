@@ -70,6 +70,7 @@ struct BulletJoint
 };
 
 struct BulletShape;
+struct BulletPairState;
 
 // A touching pair of shapes, ordered as the contact manifold had them.
 struct BulletPairKey
@@ -100,8 +101,7 @@ struct BulletShape
     KitPose localPose;
     void* userData = nullptr;
     std::unique_ptr<btCollisionObject> ghost;        // a dynamic actor's trigger shape
-    int touchingPairs = 0;                           // the kit's touching pairs that hold it
-    BulletPairKey lastPair{nullptr, nullptr};        // the last of them to begin (it may have ended)
+    std::vector<BulletPairState*> pairs;             // the kit's touching pairs that hold it, in no order
 };
 
 // What only a dynamic actor keeps: kept apart so that static actors stay close together.
@@ -221,6 +221,7 @@ struct BulletPairState
     bool triggerFirst = false;                       // the first shape is the trigger
     BulletShape* shapes[2] = {nullptr, nullptr};
     BulletActor* actors[2] = {nullptr, nullptr};
+    uint32_t places[2] = {0, 0};                     // its place in each shape's list of pairs
 };
 
 struct BulletPhysicsKit::State
@@ -277,6 +278,12 @@ struct BulletPhysicsKit::State
     uint32_t stepIndex = 0;
     using TouchingPairs = std::unordered_map<BulletPairKey, BulletPairState, BulletPairKeyHash>;
     TouchingPairs touching;
+    // The walk through every touching pair goes bucket by bucket; a bucket's rank orders it in
+    // that walk (the higher the earlier), so that a shape's own pairs are put in the walk's order
+    // without walking the rest. Ranked anew from the walk when the buckets change.
+    std::vector<uint64_t> bucketRanks;
+    uint64_t topRank = 0;
+    std::vector<std::pair<BulletPairState*, std::pair<uint64_t, size_t>>> forgetting;
     std::vector<KitContactPair> contactReports;      // points index into contactPoints until delivered
     std::vector<KitContactPoint> contactPoints;
     std::vector<KitTriggerPair> triggerReports;
@@ -294,8 +301,12 @@ struct BulletPhysicsKit::State
     // A dynamic actor's collision shape after its compound changed: its one child when that is a
     // convex shape at the identity, else the compound.
     void PickBodyShape(BulletActor& actor);
-    // Reports every touching pair of the shape as lost with its removal flag.
+    // Reports every touching pair of the shape as lost with its removal flag, in the order of the
+    // walk through every pair.
     void ForgetPairsOf(const BulletShape& shape);
+    void RankBuckets();
+    // A pair's place in the walk through every pair: its bucket's rank and its place in the bucket.
+    std::pair<uint64_t, size_t> WalkPlace(const BulletPairState& pair) const;
     // A touching pair begun, and one ended (the next entry comes back).
     void NoteTouching(TouchingPairs::iterator pair);
     TouchingPairs::iterator EndTouching(TouchingPairs::iterator pair);

@@ -349,42 +349,80 @@ void BulletPhysicsKit::State::CollectReports()
 
 void BulletPhysicsKit::State::NoteTouching(TouchingPairs::iterator pair)
 {
-    for (BulletShape* shape : pair->second.shapes)
+    BulletPairState& state = pair->second;
+    for (int side = 0; side < 2; ++side)
     {
-        ++shape->touchingPairs;
-        shape->lastPair = pair->first;
+        state.places[side] = uint32_t(state.shapes[side]->pairs.size());
+        state.shapes[side]->pairs.push_back(&state);
     }
+    // A pair alone in its bucket begins the walk; more buckets rank the walk anew.
+    const size_t bucket = touching.bucket(pair->first);
+    if (bucketRanks.size() != touching.bucket_count())
+        RankBuckets();
+    else if (touching.bucket_size(bucket) == 1)
+    {
+        if (touching.begin() == pair)
+            bucketRanks[bucket] = ++topRank;
+        else
+            RankBuckets();
+    }
+}
+
+void BulletPhysicsKit::State::RankBuckets()
+{
+    bucketRanks.assign(touching.bucket_count(), 0);
+    uint64_t rank = topRank + touching.size() + 1;
+    topRank = rank;
+    size_t previous = touching.bucket_count();
+    for (const auto& entry : touching)
+    {
+        const size_t bucket = touching.bucket(entry.first);
+        if (bucket != previous)
+            bucketRanks[bucket] = rank--;
+        previous = bucket;
+    }
+}
+
+std::pair<uint64_t, size_t> BulletPhysicsKit::State::WalkPlace(const BulletPairState& pair) const
+{
+    const size_t bucket = touching.bucket(BulletPairKey{pair.shapes[0], pair.shapes[1]});
+    size_t place = 0;
+    for (auto it = touching.begin(bucket); &it->second != &pair; ++it)
+        ++place;
+    return {bucketRanks[bucket], place};
 }
 
 BulletPhysicsKit::State::TouchingPairs::iterator BulletPhysicsKit::State::EndTouching(TouchingPairs::iterator pair)
 {
-    for (BulletShape* shape : pair->second.shapes)
-        --shape->touchingPairs;
+    const BulletPairState& state = pair->second;
+    for (int side = 0; side < 2; ++side)
+    {
+        // The last of the shape's pairs takes the ended one's place.
+        std::vector<BulletPairState*>& pairs = state.shapes[side]->pairs;
+        BulletPairState* moved = pairs.back();
+        const uint32_t place = state.places[side];
+        pairs[place] = moved;
+        moved->places[moved->shapes[0] == state.shapes[side] ? 0 : 1] = place;
+        pairs.pop_back();
+    }
     return touching.erase(pair);
 }
 
 void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
 {
-    // A shape in no pair has nothing to report; one in a single pair, the last to begin when it
-    // is still there, reports that one alone, as the walk through every pair would.
-    if (shape.touchingPairs == 0)
+    if (shape.pairs.empty())
         return;
-    auto it = touching.begin();
-    if (shape.touchingPairs == 1)
+    forgetting.clear();
+    for (BulletPairState* pair : shape.pairs)
+        forgetting.push_back({pair, shape.pairs.size() > 1 ? WalkPlace(*pair) : std::pair<uint64_t, size_t>()});
+    // Higher ranks come first, then the bucket's own order.
+    std::sort(forgetting.begin(), forgetting.end(), [](const auto& a, const auto& b) {
+        return a.second.first != b.second.first ? a.second.first > b.second.first : a.second.second < b.second.second;
+    });
+    for (const auto& entry : forgetting)
     {
-        const auto last = touching.find(shape.lastPair);
-        if (last != touching.end() && (last->first.first == &shape || last->first.second == &shape))
-            it = last;
-    }
-    for (; it != touching.end();)
-    {
-        const BulletPairState& pair = it->second;
+        const BulletPairState& pair = *entry.first;
         const uint32_t removed = (pair.shapes[0] == &shape ? uint32_t(kKitRemovedShape0) : 0u) | (pair.shapes[1] == &shape ? uint32_t(kKitRemovedShape1) : 0u);
-        if (removed == 0)
-        {
-            ++it;
-            continue;
-        }
         if (pair.trigger)
         {
             KitTriggerPair report = TriggerReport(pair, kKitTouchLost);
@@ -397,10 +435,9 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
         {
             contactReports.push_back(LostContact(pair, removed));
         }
-        it = EndTouching(it);
-        if (shape.touchingPairs == 0)
-            return;
+        EndTouching(touching.find(BulletPairKey{pair.shapes[0], pair.shapes[1]}));
     }
+    forgetting.clear();
 }
 
 bool BulletPhysicsKit::RecreateScene(KitScene&)
