@@ -13,6 +13,7 @@
 // collision path instead of the compound's.
 
 #include "External/PhysX/BulletKitCloth.h"
+#include "External/PhysX/BulletKitPairCache.h"
 #include "External/PhysX/BulletKitWorld.h"
 #include "External/PhysX/BulletPhysicsKit.h"
 #include "External/PhysX/PhysicsKitController.h"
@@ -231,7 +232,8 @@ struct BulletPhysicsKit::State
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    BulletKitPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     BulletKitWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape empty;                              // the shape of a static actor before its own

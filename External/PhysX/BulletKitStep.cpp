@@ -452,11 +452,13 @@ bool BulletPhysicsKit::RecreateScene(KitScene&)
     // that the scene's handle (the world's address) stays.
     state.world.~BulletKitWorld();
     state.broadphase.~btDbvtBroadphase();
+    state.pairCache.~BulletKitPairCache();
     state.dispatcher.~btCollisionDispatcher();
     state.solver.~btSequentialImpulseConstraintSolver();
     new (&state.solver) btSequentialImpulseConstraintSolver();
     new (&state.dispatcher) btCollisionDispatcher(&state.configuration);
-    new (&state.broadphase) btDbvtBroadphase();
+    new (&state.pairCache) BulletKitPairCache();
+    new (&state.broadphase) btDbvtBroadphase(&state.pairCache);
     new (&state.world) BulletKitWorld(&state.dispatcher, &state.broadphase, &state.solver, &state.configuration);
     state.world.getPairCache()->setOverlapFilterCallback(&state.overlapFilter);
     state.gravity = Vector3f(0.0f, -9.81f, 0.0f);
