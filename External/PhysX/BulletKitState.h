@@ -280,12 +280,14 @@ struct BulletPhysicsKit::State
     uint32_t stepIndex = 0;
     using TouchingPairs = std::unordered_map<BulletPairKey, BulletPairState, BulletPairKeyHash>;
     TouchingPairs touching;
-    // The walk through every touching pair goes bucket by bucket; a bucket's rank orders it in
-    // that walk (the higher the earlier), so that a shape's own pairs are put in the walk's order
-    // without walking the rest. Ranked anew from the walk when the buckets change.
+    // The walk through every touching pair goes bucket by bucket, a bucket's pairs together, and
+    // a bucket that gains its first pair comes first. A bucket's rank orders it in that walk (the
+    // higher the earlier), so that a shape's own pairs are put in the walk's order without walking
+    // the rest. Ranked anew from the walk when the bucket count changes, or when a new bucket did
+    // not come first.
     std::vector<uint64_t> bucketRanks;
     uint64_t topRank = 0;
-    std::vector<std::pair<BulletPairState*, std::pair<uint64_t, size_t>>> forgetting;
+    std::vector<std::pair<BulletPairState*, std::pair<uint64_t, size_t>>> forgetting;  // a released shape's pairs and their places
     std::vector<KitContactPair> contactReports;      // points index into contactPoints until delivered
     std::vector<KitContactPoint> contactPoints;
     std::vector<KitTriggerPair> triggerReports;
