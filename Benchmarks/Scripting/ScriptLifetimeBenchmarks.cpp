@@ -19,29 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace
 {
 const int kWarmUpCount = 16;
-
-// The benchmark assembly's class of that name, its runtime script made on the first request; null
-// when it is missing.
-MonoClass* ProbeClass(const char* name)
-{
-    static std::map<std::string, MonoClass*> classes;
-    std::map<std::string, MonoClass*>::const_iterator found = classes.find(name);
-    if (found != classes.end())
-        return found->second;
-    MonoImage* image = StartBenchmarkScriptWorld();  // first: it loads the runtime's entry points
-    MonoClass* klass = mono_class_from_name(image, "TolvaBenchmarks", name);
-    if (klass != nullptr)
-        CreateMonoScriptFromScriptingClass(klass);
-    classes[name] = klass;
-    return klass;
-}
 
 MonoMethod* PlainMethod(const char* name)
 {
@@ -185,21 +168,21 @@ void AddSizes(benchmark::internal::Benchmark* benchmark)
 
 void BM_UpdateBehaviourAddDestroy(benchmark::State& state)
 {
-    RunBehaviourCycles(state, ProbeClass("UpdatingProbe"));
+    RunBehaviourCycles(state, BenchmarkBehaviourClass("UpdatingProbe"));
     TolvaBench::MeasureAgainst(state, "BM_PlainUpdatableAddRemove");
 }
 BENCHMARK(BM_UpdateBehaviourAddDestroy)->Apply(AddSizes);
 
 void BM_StartCoroutineBehaviourAddDestroy(benchmark::State& state)
 {
-    RunBehaviourCycles(state, ProbeClass("CoroutineProbe"));
+    RunBehaviourCycles(state, BenchmarkBehaviourClass("CoroutineProbe"));
     TolvaBench::MeasureAgainst(state, "BM_PlainUpdatableAddRemove");
 }
 BENCHMARK(BM_StartCoroutineBehaviourAddDestroy)->Apply(AddSizes);
 
 void BM_StartBehaviourAddDestroy(benchmark::State& state)
 {
-    RunBehaviourCycles(state, ProbeClass("StartingProbe"));
+    RunBehaviourCycles(state, BenchmarkBehaviourClass("StartingProbe"));
     TolvaBench::MeasureAgainst(state, "BM_PlainUpdatableAddRemove");
 }
 BENCHMARK(BM_StartBehaviourAddDestroy)->Apply(AddSizes);
@@ -240,7 +223,7 @@ class SpawnerScript
 {
 public:
     explicit SpawnerScript(MonoClass* prefabClass)
-        : m_Spawner(ProbeClass("Spawner")),
+        : m_Spawner(BenchmarkBehaviourClass("Spawner")),
           m_Holder(CreateGameObject("Spawner", "Transform", static_cast<const char*>(nullptr))),
           m_Prefab(CreateGameObject("Prefab", "Transform", static_cast<const char*>(nullptr)))
     {
@@ -312,13 +295,13 @@ void RunSpawnerCycles(benchmark::State& state, MonoClass* prefabClass)
 
 void BM_ScriptInstantiateDestroy(benchmark::State& state)
 {
-    RunSpawnerCycles(state, ProbeClass("StartingProbe"));
+    RunSpawnerCycles(state, BenchmarkBehaviourClass("StartingProbe"));
 }
 BENCHMARK(BM_ScriptInstantiateDestroy)->Apply(AddSizes);
 
 void BM_ScriptInstantiateDestroyCoroutine(benchmark::State& state)
 {
-    RunSpawnerCycles(state, ProbeClass("CoroutineProbe"));
+    RunSpawnerCycles(state, BenchmarkBehaviourClass("CoroutineProbe"));
 }
 BENCHMARK(BM_ScriptInstantiateDestroyCoroutine)->Apply(AddSizes);
 

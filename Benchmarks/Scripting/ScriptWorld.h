@@ -7,3 +7,7 @@
 
 // The benchmark assembly's image.
 MonoImage* StartBenchmarkScriptWorld();
+
+// The benchmark assembly's class of that name in the namespace TolvaBenchmarks, its runtime script
+// made on the first request; null when it is missing.
+MonoClass* BenchmarkBehaviourClass(const char* name);

@@ -1,4 +1,5 @@
 #include "Benchmarks/Common/ScriptWorld.h"
+#include "Benchmarks/Scripting/ScriptWorld.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -374,4 +376,18 @@ MonoImage* StartBenchmarkScriptWorld()
 {
     MonoClass* probe = StartScriptWorld();  // first: it loads the runtime's entry points
     return mono_class_get_image(probe);
+}
+
+MonoClass* BenchmarkBehaviourClass(const char* name)
+{
+    static std::map<std::string, MonoClass*> classes;
+    std::map<std::string, MonoClass*>::const_iterator found = classes.find(name);
+    if (found != classes.end())
+        return found->second;
+    MonoImage* image = StartBenchmarkScriptWorld();  // first: it loads the runtime's entry points
+    MonoClass* klass = mono_class_from_name(image, "TolvaBenchmarks", name);
+    if (klass != nullptr)
+        CreateMonoScriptFromScriptingClass(klass);
+    classes[name] = klass;
+    return klass;
 }
