@@ -52,8 +52,8 @@ DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode
 {
 }
 
-void DelayedCallManager::CallDelayed(DelayedCallFunction* function, PPtr<Object> object, float delay, void* userData, float repeatRate,
-                                     DelayedCallCleanup* cleanup, int mode)
+DelayedCallHandle DelayedCallManager::CallDelayed(DelayedCallFunction* function, PPtr<Object> object, float delay, void* userData,
+                                                  float repeatRate, DelayedCallCleanup* cleanup, int mode)
 {
     // A due time that is not a number would break the ordering of the set.
     if (!std::isfinite(delay))
@@ -82,46 +82,68 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction* function, PPtr<Object>
     record.object = object;
     record.mode = mode;
     record.passStamp = m_PassCounter;
-    Insert(record);
+    const Calls::iterator inserted = Insert(record);
+    DelayedCallHandle handle;
+    handle.time = inserted->time;
+    handle.sequence = inserted->sequence;
+    return handle;
 }
 
-void DelayedCallManager::Insert(Record record)
+DelayedCallManager::Calls::iterator DelayedCallManager::Insert(Record record)
 {
     record.sequence = m_NextSequence++;
-    m_ByObject.emplace(record.object.GetInstanceID(), m_Calls.insert(record));
+    record.objectSlot = 0;
+    const Calls::iterator inserted = m_Calls.insert(record);
+    const std::pair<CallsByObject::iterator, bool> place = m_ByObject.try_emplace(record.object.GetInstanceID());
+    ObjectCalls& calls = place.first->second;
+    if (place.second)
+    {
+        inserted->objectSlot = 0;
+        calls.first = inserted;
+    }
+    else
+    {
+        inserted->objectSlot = calls.Count();
+        calls.rest.push_back(inserted);
+    }
+    return inserted;
 }
 
 void DelayedCallManager::Remove(Calls::iterator record)
 {
     if (record == m_NextToRun)
         ++m_NextToRun;
-    const std::pair<CallsByObject::iterator, CallsByObject::iterator> places = m_ByObject.equal_range(record->object.GetInstanceID());
-    for (CallsByObject::iterator place = places.first; place != places.second; ++place)
+    const CallsByObject::iterator place = m_ByObject.find(record->object.GetInstanceID());
+    ObjectCalls& calls = place->second;
+    const size_t last = calls.Count() - 1;
+    if (record->objectSlot != last)
     {
-        if (place->second == record)
-        {
-            m_ByObject.erase(place);
-            break;
-        }
+        const Calls::iterator moved = calls.At(last);
+        moved->objectSlot = record->objectSlot;
+        calls.At(record->objectSlot) = moved;
     }
+    if (last == 0)
+        m_ByObject.erase(place);
+    else
+        calls.rest.pop_back();
     m_Calls.erase(record);
 }
 
 void DelayedCallManager::CancelMatching(PPtr<Object> object, RecordMatch match, const void* context)
 {
+    const CallsByObject::const_iterator place = m_ByObject.find(object.GetInstanceID());
+    if (place == m_ByObject.end())
+        return;
     dynamic_array<Calls::iterator> matched(kMemTempAlloc);
-    const std::pair<CallsByObject::iterator, CallsByObject::iterator> places = m_ByObject.equal_range(object.GetInstanceID());
-    for (CallsByObject::iterator place = places.first; place != places.second; ++place)
+    for (size_t slot = 0; slot < place->second.Count(); ++slot)
     {
-        if (match(*place->second, context))
-            matched.push_back(place->second);
+        if (match(*place->second.At(slot), context))
+            matched.push_back(place->second.At(slot));
     }
     if (matched.empty())
         return;
     // The clean-ups run in the set's order: by due time, equal times in scheduling order.
-    std::sort(matched.begin(), matched.end(), [](Calls::iterator a, Calls::iterator b) {
-        return a->time < b->time || (!(b->time < a->time) && a->sequence < b->sequence);
-    });
+    std::sort(matched.begin(), matched.end(), [](Calls::iterator a, Calls::iterator b) { return *a < *b; });
     // Clean-ups are user code that may cancel other calls, so every match leaves the set before
     // the first clean-up runs.
     dynamic_array<Cleanup> cleanups(kMemTempAlloc);
@@ -153,12 +175,28 @@ void DelayedCallManager::CancelCallDelayedEither(PPtr<Object> object, DelayedCal
     }, &context);
 }
 
+void DelayedCallManager::CancelCall(const DelayedCallHandle& handle)
+{
+    Record key{};
+    key.time = handle.time;
+    key.sequence = handle.sequence;
+    const Calls::iterator record = m_Calls.find(key);
+    if (record == m_Calls.end())
+        return;
+    const Cleanup cleanup{record->cleanup, record->userData};
+    Remove(record);
+    if (cleanup.cleanup != nullptr)
+        cleanup.cleanup(cleanup.userData);
+}
+
 bool DelayedCallManager::IsCallPending(PPtr<Object> object, DelayedCallFunction* function, DelayedCallFilter* filter, void* filterData) const
 {
-    const std::pair<CallsByObject::const_iterator, CallsByObject::const_iterator> places = m_ByObject.equal_range(object.GetInstanceID());
-    for (CallsByObject::const_iterator place = places.first; place != places.second; ++place)
+    const CallsByObject::const_iterator place = m_ByObject.find(object.GetInstanceID());
+    if (place == m_ByObject.end())
+        return false;
+    for (size_t slot = 0; slot < place->second.Count(); ++slot)
     {
-        const Record& record = *place->second;
+        const Record& record = *place->second.At(slot);
         if (record.function == function && (filter == nullptr || filter(record.userData, filterData)))
             return true;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Runtime/BaseClasses/DelayedCallHandle.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/MemoryPoolAllocator.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <set>
@@ -41,14 +43,17 @@ class DelayedCallManager : public GlobalGameManager
     // Schedules function(object, userData) after delay seconds (a delay that is not a finite number
     // is 0, with a warning), repeated every repeatRate seconds when the rate is not 0 (a rate that
     // is not a number is no repeat). cleanup(userData) runs when the call is dropped without running
-    // again. Calls due at the same time run in the order they were scheduled.
-    void CallDelayed(DelayedCallFunction* function, PPtr<Object> object, float delay, void* userData, float repeatRate,
+    // again. Calls due at the same time run in the order they were scheduled. The handle names this
+    // scheduling (a repetition is a new one).
+    DelayedCallHandle CallDelayed(DelayedCallFunction* function, PPtr<Object> object, float delay, void* userData, float repeatRate,
                      DelayedCallCleanup* cleanup, int mode);
     // Removes the object's calls of the function (for which the filter, when given, answers true),
     // running each one's clean-up after it is removed.
     void CancelCallDelayed(PPtr<Object> object, DelayedCallFunction* function, DelayedCallFilter* filter, void* filterData);
     // The same for calls of either function, without a filter.
     void CancelCallDelayedEither(PPtr<Object> object, DelayedCallFunction* function, DelayedCallFunction* otherFunction);
+    // Removes the call the handle names, when it is still pending, running its clean-up after.
+    void CancelCall(const DelayedCallHandle& handle);
     // Whether CancelCallDelayed would remove anything.
     bool IsCallPending(PPtr<Object> object, DelayedCallFunction* function, DelayedCallFilter* filter, void* filterData) const;
 
@@ -77,23 +82,36 @@ private:
         PPtr<Object> object;
         int mode;
         int passStamp;              // the pass counter when the record was made
-        uint64_t sequence;          // the scheduling order, which the set keeps among equal times
+        uint64_t sequence;          // the scheduling order, which orders equal times
+        mutable size_t objectSlot;  // its place among its object's records (ObjectCalls)
 
-        bool operator<(const Record& other) const { return time < other.time; }
+        bool operator<(const Record& other) const
+        {
+            return time < other.time || (!(other.time < time) && sequence < other.sequence);
+        }
     };
     typedef std::multiset<Record, std::less<Record>, memory_pool_allocator<Record>> Calls;
     typedef bool (*RecordMatch)(const Record& record, const void* context);
-    // Each record's place in the set by its object's instance ID, so that an object's calls are
-    // found without walking everyone's.
-    typedef std::unordered_multimap<int, Calls::iterator, std::hash<int>, std::equal_to<int>,
-                                    memory_pool_allocator<std::pair<const int, Calls::iterator>>> CallsByObject;
+    // An object's records, the first held inline. Each record keeps its slot here, so that one
+    // leaves without a search: the last takes its slot.
+    struct ObjectCalls
+    {
+        Calls::iterator first;
+        dynamic_array<Calls::iterator> rest;
+
+        size_t Count() const                            { return rest.size() + 1; }
+        Calls::iterator& At(size_t slot)                { return slot == 0 ? first : rest[slot - 1]; }
+        const Calls::iterator& At(size_t slot) const    { return slot == 0 ? first : rest[slot - 1]; }
+    };
+    typedef std::unordered_map<int, ObjectCalls, std::hash<int>, std::equal_to<int>,
+                               memory_pool_allocator<std::pair<const int, ObjectCalls>>> CallsByObject;
 
     // Removes the matching records of the object, then runs their clean-ups in set order.
     void CancelMatching(PPtr<Object> object, RecordMatch match, const void* context);
-    void Insert(Record record);                 // a new scheduling: the next sequence number
+    Calls::iterator Insert(Record record);      // a new scheduling: the next sequence number
     void Remove(Calls::iterator record);        // moves m_NextToRun on first when it is that record
 
-    Calls m_Calls;                              // ascending due time; equal times in scheduling order
+    Calls m_Calls;                              // ascending due time, equal times in scheduling order
     CallsByObject m_ByObject;                   // every record of m_Calls
     Calls::iterator m_NextToRun;                // during a pass, the record it looks at next; else the end
     int m_PassCounter;

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameClock.h"
 #include "Runtime/BaseClasses/TestFixtures/ManagerTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -249,6 +250,86 @@ TEST_F(DelayedCallTest, CancellingAmongManyObjectsTakesOnlyThatObjectsCallsInDue
     EXPECT_EQ(0, manager->GetPendingCallCount());
     DestroySingleObject(objects[1]);
     DestroySingleObject(objects[2]);
+}
+
+// One object's calls "a" to "e" (scheduled in that order, due at 3, 1, 5, 2 and 4), cancelled one
+// by one in several orders, by a filter on their tag ("-x") or by the handle of their latest
+// scheduling ("~x") or of their first ("!x"): the first, the middle or the last scheduled, one
+// twice, one scheduled again after its cancel ("+x", due at its own time). Each cancel cleans up
+// only its own call, a handle of a call no longer pending names nothing, the others stay pending,
+// and what is left runs in due order.
+TEST_F(DelayedCallTest, CancellingOneOfAnObjectsCallsLeavesTheOthersInDueOrder)
+{
+    static const char* const kTags[] = {"a", "b", "c", "d", "e"};
+    const float kDue[] = {3.0f, 1.0f, 5.0f, 2.0f, 4.0f};
+    struct Case
+    {
+        std::vector<std::string> steps;
+        Calls cancelled;
+        Calls ran;
+    };
+    const Case kCases[] = {
+        {{"-a"}, {"cleanup a"}, {"b", "d", "e", "c"}},
+        {{"-c"}, {"cleanup c"}, {"b", "d", "a", "e"}},
+        {{"-e"}, {"cleanup e"}, {"b", "d", "a", "c"}},
+        {{"-d", "-d"}, {"cleanup d"}, {"b", "a", "e", "c"}},
+        {{"-b", "+b"}, {"cleanup b"}, {"b", "d", "a", "e", "c"}},
+        {{"-e", "-a", "-c", "-b"}, {"cleanup e", "cleanup a", "cleanup c", "cleanup b"}, {"d"}},
+        {{"-a", "-e", "+a", "-c"}, {"cleanup a", "cleanup e", "cleanup c"}, {"b", "d", "a"}},
+        {{"-a", "-b", "-c", "-d", "-e", "+c"}, {"cleanup a", "cleanup b", "cleanup c", "cleanup d", "cleanup e"}, {"c"}},
+        {{"~a"}, {"cleanup a"}, {"b", "d", "e", "c"}},
+        {{"~c"}, {"cleanup c"}, {"b", "d", "a", "e"}},
+        {{"~e"}, {"cleanup e"}, {"b", "d", "a", "c"}},
+        {{"~d", "~d", "-d"}, {"cleanup d"}, {"b", "a", "e", "c"}},
+        {{"~b", "+b", "!b"}, {"cleanup b"}, {"b", "d", "a", "e", "c"}},
+        {{"-b", "+b", "~b"}, {"cleanup b", "cleanup b"}, {"d", "a", "e", "c"}},
+        {{"~e", "-a", "~c", "~b"}, {"cleanup e", "cleanup a", "cleanup c", "cleanup b"}, {"d"}},
+    };
+    for (const Case& testCase : kCases)
+    {
+        SCOPED_TRACE(testCase.steps.front() + " ... " + testCase.steps.back());
+        Frame(0.0, 1);
+        DelayedCallHandle first[5];
+        DelayedCallHandle latest[5];
+        for (int i = 0; i < 5; ++i)
+            first[i] = latest[i] = manager->CallDelayed(Record, PPtr<Object>(owner), kDue[i], Data(kTags[i]), 0.0f, Cleanup,
+                                                        kDelayedCallPerFrame);
+        for (const std::string& step : testCase.steps)
+        {
+            const int i = step[1] - 'a';
+            if (step[0] == '-')
+                manager->CancelCallDelayed(PPtr<Object>(owner), Record, TagIs, Data(kTags[i]));
+            else if (step[0] == '~')
+                manager->CancelCall(latest[i]);
+            else if (step[0] == '!')
+                manager->CancelCall(first[i]);
+            else
+                latest[i] = manager->CallDelayed(Record, PPtr<Object>(owner), kDue[i], Data(kTags[i]), 0.0f, Cleanup,
+                                                 kDelayedCallPerFrame);
+        }
+        EXPECT_EQ(testCase.cancelled, Take());
+        EXPECT_EQ(static_cast<int>(testCase.ran.size()), manager->GetPendingCallCount());
+        for (int i = 0; i < 5; ++i)
+        {
+            const bool left = std::find(testCase.ran.begin(), testCase.ran.end(), kTags[i]) != testCase.ran.end();
+            EXPECT_EQ(left, manager->IsCallPending(PPtr<Object>(owner), Record, TagIs, Data(kTags[i]))) << kTags[i];
+        }
+        Frame(10.0, 2);
+        manager->Update(kDelayedCallPerFrame);
+        Calls ran;
+        for (const std::string& call : Take())
+        {
+            if (call.compare(0, 8, "cleanup ") != 0)
+                ran.push_back(call);
+        }
+        EXPECT_EQ(testCase.ran, ran);
+        EXPECT_EQ(0, manager->GetPendingCallCount());
+        // The handles of calls that ran name nothing either.
+        for (int i = 0; i < 5; ++i)
+            manager->CancelCall(latest[i]);
+        manager->CancelCall(DelayedCallHandle());
+        EXPECT_TRUE(Take().empty());
+    }
 }
 
 void CancelAndScheduleOnClear(Object* object, void*)

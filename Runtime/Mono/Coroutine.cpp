@@ -42,11 +42,6 @@ bool HasEnumerator(void* userData, void* enumerator)
 {
     return static_cast<Coroutine*>(userData)->enumerator == enumerator;
 }
-
-bool IsCoroutine(void* userData, void* coroutine)
-{
-    return userData == coroutine;
-}
 }
 
 // Stepping.
@@ -109,7 +104,8 @@ void Coroutine::ScheduleContinuation(float delay, int mode)
         Release();
         return;
     }
-    delayedCalls->CallDelayed(&Coroutine::Continue, PPtr<Object>(behaviour), delay, this, 0.0f, &Coroutine::ReleaseCallback, mode);
+    continuation =
+        delayedCalls->CallDelayed(&Coroutine::Continue, PPtr<Object>(behaviour), delay, this, 0.0f, &Coroutine::ReleaseCallback, mode);
 }
 
 void Coroutine::HandleYieldInstruction(ScriptingObjectPtr yielded)
@@ -439,12 +435,13 @@ void MonoBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
 
 void MonoBehaviour::StopCoroutine(Coroutine* coroutine)
 {
-    if (coroutine == nullptr)
+    // Only a coroutine of this behaviour has continuations of this behaviour's, at most one
+    // delayed: the one it scheduled last, when still pending.
+    if (coroutine == nullptr || coroutine->behaviour != this)
         return;
     if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
-        delayedCalls->CancelCallDelayed(PPtr<Object>(this), &Coroutine::Continue, &IsCoroutine, coroutine);
-    if (coroutine->behaviour == this)
-        coroutine->Stop();
+        delayedCalls->CancelCall(coroutine->continuation);
+    coroutine->Stop();
 }
 
 void MonoBehaviour::StopAllCoroutines()

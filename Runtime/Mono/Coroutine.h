@@ -8,6 +8,7 @@
 // object points at it and is freed when that object is finalised. Main thread only, except the
 // finaliser's release, which is queued for the main thread.
 
+#include "Runtime/BaseClasses/DelayedCallHandle.h"
 #include "Runtime/Containers/ListElement.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
@@ -55,6 +56,7 @@ public:
     Coroutine*          waitingCoroutine = nullptr;  // resumed when this one finishes
     Coroutine*          awaitedCoroutine = nullptr;  // the one this one waits for
     AwaitableOperation* asyncOperation = nullptr;    // the last operation yielded; retained
+    DelayedCallHandle   continuation;                // the last delayed continuation scheduled
 
 private:
     void ProcessCurrent();

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 
 #include <atomic>
+#include <map>
 #include <cstring>
 #include <thread>
 
@@ -159,6 +160,66 @@ TEST_F(CoroutineTest, StoppingByNameEndsThePendingCoroutineAndStoppingAWaiterLea
     EXPECT_EQ("w0 i0", TakeLog());
     EXPECT_EQ((Logs{"U i1 L", "U L"}), Frames(2));
     EXPECT_TRUE(behaviour.GetActiveCoroutines().empty());
+}
+
+// Four coroutines of one behaviour, each waiting for another pass (the next frame, 0.05 seconds,
+// the end of the frame, the next fixed step), stopped one by one by their records in several
+// orders ("-X"), once after a frame ("frame"), one twice, one started again after its stop ("+X"):
+// a stopped one never resumes, the others resume in their passes as they do alone.
+TEST_F(CoroutineTest, StoppingCoroutinesByTheirRecordsLeavesTheOthersRunning)
+{
+    struct Case
+    {
+        std::vector<std::string> steps;
+        const char* logged;
+        Logs frames;
+    };
+    const Case cases[] = {
+        {{"-Nulls"}, "n0 s0 e0 f0", {"f1 U L e1", "U L", "U s1 L", "U L"}},
+        {{"-Seconds"}, "n0 s0 e0 f0", {"f1 U n1 L e1", "U n2 L", "U L", "U L"}},
+        {{"-FixedStep"}, "n0 s0 e0 f0", {"U n1 L e1", "U n2 L", "U s1 L", "U L"}},
+        {{"-EndOfFrame", "-EndOfFrame"}, "n0 s0 e0 f0", {"f1 U n1 L", "U n2 L", "U s1 L", "U L"}},
+        {{"-Nulls", "+Nulls"}, "n0 s0 e0 f0 n0", {"f1 U n1 L e1", "U n2 L", "U s1 L", "U L"}},
+        {{"frame", "-Nulls"}, "n0 s0 e0 f0", {"f1 U n1 L e1", "U L", "U s1 L", "U L"}},
+        {{"-FixedStep", "-Nulls", "-EndOfFrame", "-Seconds"}, "n0 s0 e0 f0", {"U L", "U L", "U L", "U L"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.steps.front() + " ... " + c.steps.back());
+        MonoBehaviour& behaviour = YieldBehaviour();
+        std::map<std::string, Coroutine*> records;
+        std::vector<Coroutine*> started;
+        auto start = [&](const std::string& name) {
+            ASSERT_NE(nullptr, behaviour.StartCoroutineByNameManaged(name.c_str(), nullptr));
+            records[name] = &behaviour.GetActiveCoroutines().back();
+            started.push_back(records[name]);
+        };
+        for (const char* name : {"Nulls", "Seconds", "EndOfFrame", "FixedStep"})
+            start(name);
+        std::string logged = TakeLog();
+        Logs frames;
+        for (const std::string& step : c.steps)
+        {
+            if (step == "frame")
+                frames.push_back(Frames(1).front());
+            else if (step[0] == '-')
+                behaviour.StopCoroutine(records[step.substr(1)]);
+            else
+            {
+                start(step.substr(1));
+                logged += " " + TakeLog();
+            }
+        }
+        EXPECT_EQ(c.logged, logged);
+        for (const std::string& frame : Frames(static_cast<int>(c.frames.size() - frames.size())))
+            frames.push_back(frame);
+        EXPECT_EQ(c.frames, frames);
+        EXPECT_TRUE(behaviour.GetActiveCoroutines().empty());
+        EXPECT_EQ(std::vector<std::string>(), ErrorMessages());
+        for (Coroutine* record : started)
+            Coroutine::ReleaseFromManaged(record);
+        DestroyAttachedComponent(behaviour);
+    }
 }
 
 TEST_F(CoroutineTest, DeactivatingTheGameObjectStopsEveryCoroutine)
