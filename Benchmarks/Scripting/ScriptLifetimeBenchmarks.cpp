@@ -26,12 +26,6 @@ namespace
 {
 const int kWarmUpCount = 16;
 
-MonoMethod* PlainMethod(const char* name)
-{
-    MonoClass* plain = mono_class_from_name(StartBenchmarkScriptWorld(), "TolvaBenchmarks", "PlainUpdatables");
-    return plain != nullptr ? mono_class_get_method_from_name(plain, name, 1) : nullptr;
-}
-
 // How many Start and OnDestroy calls the probe class has counted (0 for a class without counts).
 class ProbeCalls
 {
@@ -187,28 +181,10 @@ void BM_StartBehaviourAddDestroy(benchmark::State& state)
 }
 BENCHMARK(BM_StartBehaviourAddDestroy)->Apply(AddSizes);
 
+// Each object was updated exactly once before it left.
 void RunPlain(benchmark::State& state, const char* loop)
 {
-    MonoMethod* method = PlainMethod(loop);
-    if (method == nullptr)
-    {
-        state.SkipWithError("the plain side is missing");
-        return;
-    }
-    int count = int(state.range(0));
-    void* arguments[] = {&count};
-    for (auto _ : state)
-    {
-        MonoObject* exception = nullptr;
-        MonoObject* updates = mono_runtime_invoke(method, nullptr, arguments, &exception);
-        // Each object was updated exactly once before it left.
-        if (exception != nullptr || updates == nullptr || *static_cast<int*>(mono_object_unbox(updates)) != count)
-        {
-            state.SkipWithError("the plain objects were not each updated once");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    RunPlainCountLoop(state, "PlainUpdatables", loop, "the plain objects were not each updated once");
 }
 
 void BM_PlainUpdatableAddRemove(benchmark::State& state)

@@ -84,26 +84,7 @@ void RunScheduleCycles(benchmark::State& state, const char* method, const char* 
 
 void RunPlainSchedules(benchmark::State& state, const char* method)
 {
-    MonoClass* plain = mono_class_from_name(StartBenchmarkScriptWorld(), "TolvaBenchmarks", "PlainSchedules");
-    MonoMethod* loop = plain != nullptr ? mono_class_get_method_from_name(plain, method, 1) : nullptr;
-    if (loop == nullptr)
-    {
-        state.SkipWithError("the plain side is missing");
-        return;
-    }
-    int count = int(state.range(0));
-    void* arguments[] = {&count};
-    for (auto _ : state)
-    {
-        MonoObject* exception = nullptr;
-        MonoObject* answer = mono_runtime_invoke(loop, nullptr, arguments, &exception);
-        if (exception != nullptr || answer == nullptr || *static_cast<int*>(mono_object_unbox(answer)) != count)
-        {
-            state.SkipWithError("the plain scheduler did not stop or cancel each of its items");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    RunPlainCountLoop(state, "PlainSchedules", method, "the plain scheduler did not stop or cancel each of its items");
 }
 
 void AddSizes(benchmark::internal::Benchmark* benchmark)

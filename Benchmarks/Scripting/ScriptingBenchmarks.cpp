@@ -391,3 +391,27 @@ MonoClass* BenchmarkBehaviourClass(const char* name)
     classes[name] = klass;
     return klass;
 }
+
+void RunPlainCountLoop(benchmark::State& state, const char* className, const char* method, const char* failure)
+{
+    MonoClass* plain = mono_class_from_name(StartBenchmarkScriptWorld(), "TolvaBenchmarks", className);
+    MonoMethod* loop = plain != nullptr ? mono_class_get_method_from_name(plain, method, 1) : nullptr;
+    if (loop == nullptr)
+    {
+        state.SkipWithError("the plain side is missing");
+        return;
+    }
+    int count = int(state.range(0));
+    void* arguments[] = {&count};
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        MonoObject* answer = mono_runtime_invoke(loop, nullptr, arguments, &exception);
+        if (exception != nullptr || answer == nullptr || *static_cast<int*>(mono_object_unbox(answer)) != count)
+        {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
