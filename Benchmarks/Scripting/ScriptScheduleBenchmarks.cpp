@@ -1,9 +1,9 @@
 // A behaviour's own coroutines and delayed invocations by the count, per item, at 1,000 and
-// 10,000: coroutines started and then stopped one by one with StopCoroutine, started and stopped
-// together with StopAllCoroutines, and invocations of one method scheduled and cancelled together
-// with CancelInvoke. Each is measured against the game's own scheduler in plain C#. A per-item
-// cost that grows with the count shows a search among the behaviour's pending calls for each one
-// that leaves.
+// 10,000: coroutines started and then stopped one by one with StopCoroutine (by their Coroutine
+// objects or by their enumerators), started and stopped together with StopAllCoroutines, and
+// invocations of one method scheduled and cancelled together with CancelInvoke. Each is measured
+// against the game's own scheduler in plain C#. A per-item cost that grows with the count shows a
+// search among the behaviour's pending calls for each one that leaves.
 
 #include "Benchmarks/Common/Against.h"
 #include "Benchmarks/Scripting/ScriptWorld.h"
@@ -97,6 +97,12 @@ void BM_StopCoroutineEachOfOneBehaviour(benchmark::State& state)
     RunScheduleCycles(state, "StartStopEach", "BM_PlainRoutinesStopEach");
 }
 BENCHMARK(BM_StopCoroutineEachOfOneBehaviour)->Apply(AddSizes);
+
+void BM_StopCoroutineByEnumeratorOfOneBehaviour(benchmark::State& state)
+{
+    RunScheduleCycles(state, "StartStopEachByEnumerator", "BM_PlainRoutinesStopEach");
+}
+BENCHMARK(BM_StopCoroutineByEnumeratorOfOneBehaviour)->Apply(AddSizes);
 
 void BM_PlainRoutinesStopEach(benchmark::State& state)
 {

@@ -39,6 +39,20 @@ namespace TolvaBenchmarks
             return stopped;
         }
 
+        // The same with the coroutines stopped by their enumerators.
+        public int StartStopEachByEnumerator(int count)
+        {
+            IEnumerator[] enumerators = new IEnumerator[count];
+            for (int i = 0; i < count; ++i)
+            {
+                enumerators[i] = Waiting();
+                StartCoroutine(enumerators[i]);
+            }
+            foreach (IEnumerator enumerator in enumerators)
+                StopCoroutine(enumerator);
+            return count;
+        }
+
         // count coroutines started, then all stopped at once; answers how many were running.
         public int StartStopAll(int count)
         {
