@@ -87,7 +87,7 @@ private:
 
         bool operator<(const Record& other) const
         {
-            return time < other.time || (!(other.time < time) && sequence < other.sequence);
+            return DelayedCallHandle{time, sequence} < DelayedCallHandle{other.time, other.sequence};
         }
     };
     typedef std::multiset<Record, std::less<Record>, memory_pool_allocator<Record>> Calls;

@@ -12,7 +12,9 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -38,9 +40,22 @@ bool HasMethodName(void* userData, void* name)
     return std::strcmp(static_cast<Coroutine*>(userData)->GetMethodName(), static_cast<const char*>(name)) == 0;
 }
 
-bool HasEnumerator(void* userData, void* enumerator)
+// The coroutines listed by their behaviours, by enumerator, so that one is stopped by its
+// enumerator without a walk over its behaviour's. Main thread only.
+typedef std::unordered_multimap<ScriptingObjectPtr, Coroutine*> ListedByEnumerator;
+ListedByEnumerator gListedByEnumerator;
+uint64_t gNextJoinedSerial = 0;
+
+// Calls visit(coroutine) for each listed coroutine of the behaviour that steps the enumerator.
+template<class Visit>
+void ForEachListed(const MonoBehaviour& owner, ScriptingObjectPtr enumerator, Visit visit)
 {
-    return static_cast<Coroutine*>(userData)->enumerator == enumerator;
+    const std::pair<ListedByEnumerator::iterator, ListedByEnumerator::iterator> found = gListedByEnumerator.equal_range(enumerator);
+    for (ListedByEnumerator::iterator entry = found.first; entry != found.second; ++entry)
+    {
+        if (entry->second->behaviour == &owner)
+            visit(*entry->second);
+    }
 }
 }
 
@@ -215,7 +230,7 @@ void Coroutine::Release()
         awaitedCoroutine->waitingCoroutine = nullptr;
         awaitedCoroutine = nullptr;
     }
-    RemoveFromList();
+    LeaveBehaviourList();
     if (AwaitableOperation* operation = asyncOperation)
     {
         asyncOperation = nullptr;
@@ -232,7 +247,7 @@ void Coroutine::Release()
 
 void Coroutine::Stop()
 {
-    RemoveFromList();
+    LeaveBehaviourList();
     behaviour = nullptr;
     if (Coroutine* awaited = awaitedCoroutine)
     {
@@ -285,8 +300,47 @@ void Coroutine::ReleaseFromManagedOnMainThread(void* record)
     }
     if (coroutine->IsInList())
         ErrorString("coroutine->IsInList()");
-    coroutine->RemoveFromList();
+    coroutine->LeaveBehaviourList();
     delete coroutine;
+}
+
+void Coroutine::JoinBehaviourList()
+{
+    joinedSerial = gNextJoinedSerial++;
+    behaviour->GetActiveCoroutines().push_back(*this);
+    gListedByEnumerator.emplace(enumerator, this);
+}
+
+void Coroutine::LeaveBehaviourList()
+{
+    if (!IsInList())
+        return;
+    RemoveFromList();
+    const std::pair<ListedByEnumerator::iterator, ListedByEnumerator::iterator> found = gListedByEnumerator.equal_range(enumerator);
+    for (ListedByEnumerator::iterator entry = found.first; entry != found.second; ++entry)
+    {
+        if (entry->second == this)
+        {
+            gListedByEnumerator.erase(entry);
+            return;
+        }
+    }
+}
+
+Coroutine* Coroutine::FirstListed(const MonoBehaviour& owner, ScriptingObjectPtr enumerator)
+{
+    Coroutine* first = nullptr;
+    ForEachListed(owner, enumerator, [&first](Coroutine& coroutine) {
+        if (first == nullptr || coroutine.joinedSerial < first->joinedSerial)
+            first = &coroutine;
+    });
+    return first;
+}
+
+void Coroutine::ContinuationsOfListed(const MonoBehaviour& owner, ScriptingObjectPtr enumerator, dynamic_array<DelayedCallHandle>& handles)
+{
+    ForEachListed(owner, enumerator, [&handles](Coroutine& coroutine) { handles.push_back(coroutine.continuation); });
+    std::sort(handles.begin(), handles.end());
 }
 
 const char* Coroutine::GetMethodName() const
@@ -341,7 +395,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
     coroutine->current = current;
     coroutine->behaviour = this;
     coroutine->refCount = 1;
-    m_ActiveCoroutines.push_back(*coroutine);
+    coroutine->JoinBehaviourList();
     coroutine->Run();
     if (coroutine->refCount > 1)
     {
@@ -421,16 +475,17 @@ void MonoBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
 {
     if (enumerator == nullptr)
         return;
+    // Only listed coroutines of this behaviour have continuations of this behaviour's. Their
+    // cancels may end them; then the first of them still listed stops.
     if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
-        delayedCalls->CancelCallDelayed(PPtr<Object>(this), &Coroutine::Continue, &HasEnumerator, enumerator);
-    for (Coroutine& coroutine : m_ActiveCoroutines)
     {
-        if (coroutine.enumerator == enumerator)
-        {
-            coroutine.Stop();
-            return;
-        }
+        dynamic_array<DelayedCallHandle> continuations(kMemTempAlloc);
+        Coroutine::ContinuationsOfListed(*this, enumerator, continuations);
+        for (const DelayedCallHandle& continuation : continuations)
+            delayedCalls->CancelCall(continuation);
     }
+    if (Coroutine* coroutine = Coroutine::FirstListed(*this, enumerator))
+        coroutine->Stop();
 }
 
 void MonoBehaviour::StopCoroutine(Coroutine* coroutine)

@@ -11,6 +11,9 @@
 #include "Runtime/BaseClasses/DelayedCallHandle.h"
 #include "Runtime/Containers/ListElement.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
 
 class AwaitableOperation;
 class MonoBehaviour;
@@ -44,6 +47,14 @@ public:
     // The coroutine's method name, "" when started from an enumerator.
     const char* GetMethodName() const;
 
+    // Joins the end of its behaviour's list, where it is also found by its enumerator.
+    void JoinBehaviourList();
+    // The first coroutine of the behaviour's list that steps this enumerator, if any.
+    static Coroutine* FirstListed(const MonoBehaviour& owner, ScriptingObjectPtr enumerator);
+    // The handles of the last delayed continuations of the listed coroutines of the behaviour that
+    // step this enumerator, in the order their calls are due.
+    static void ContinuationsOfListed(const MonoBehaviour& owner, ScriptingObjectPtr enumerator, dynamic_array<DelayedCallHandle>& handles);
+
     ScriptingObjectPtr  enumerator = nullptr;
     ScriptingGCHandle   enumeratorHandle = 0;
     ScriptingMethodMono method{nullptr};
@@ -53,12 +64,14 @@ public:
     int                 refCount = 0;
     bool                referencedByManaged = false;
     bool                finished = false;
+    uint64_t            joinedSerial = 0;            // orders the coroutines by when they joined their lists
     Coroutine*          waitingCoroutine = nullptr;  // resumed when this one finishes
     Coroutine*          awaitedCoroutine = nullptr;  // the one this one waits for
     AwaitableOperation* asyncOperation = nullptr;    // the last operation yielded; retained
     DelayedCallHandle   continuation;                // the last delayed continuation scheduled
 
 private:
+    void LeaveBehaviourList();
     void ProcessCurrent();
     void HandleYieldInstruction(ScriptingObjectPtr yielded);
     // Waits for the operation's completion, or the next frame when it is missing or done.

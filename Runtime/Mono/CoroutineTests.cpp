@@ -163,10 +163,11 @@ TEST_F(CoroutineTest, StoppingByNameEndsThePendingCoroutineAndStoppingAWaiterLea
 }
 
 // Four coroutines of one behaviour, each waiting for another pass (the next frame, 0.05 seconds,
-// the end of the frame, the next fixed step), stopped one by one by their records in several
-// orders ("-X"), once after a frame ("frame"), one twice, one started again after its stop ("+X"):
-// a stopped one never resumes, the others resume in their passes as they do alone.
-TEST_F(CoroutineTest, StoppingCoroutinesByTheirRecordsLeavesTheOthersRunning)
+// the end of the frame, the next fixed step), stopped one by one by their records ("-X") or their
+// enumerators ("~X") in several orders, once after a frame ("frame"), one twice, one started again
+// after its stop ("+X"): a stopped one never resumes, the others resume in their passes as they do
+// alone.
+TEST_F(CoroutineTest, StoppingCoroutinesByTheirRecordsOrEnumeratorsLeavesTheOthersRunning)
 {
     struct Case
     {
@@ -182,16 +183,23 @@ TEST_F(CoroutineTest, StoppingCoroutinesByTheirRecordsLeavesTheOthersRunning)
         {{"-Nulls", "+Nulls"}, "n0 s0 e0 f0 n0", {"f1 U n1 L e1", "U n2 L", "U s1 L", "U L"}},
         {{"frame", "-Nulls"}, "n0 s0 e0 f0", {"f1 U n1 L e1", "U L", "U s1 L", "U L"}},
         {{"-FixedStep", "-Nulls", "-EndOfFrame", "-Seconds"}, "n0 s0 e0 f0", {"U L", "U L", "U L", "U L"}},
+        {{"~Nulls"}, "n0 s0 e0 f0", {"f1 U L e1", "U L", "U s1 L", "U L"}},
+        {{"~Seconds", "~Seconds"}, "n0 s0 e0 f0", {"f1 U n1 L e1", "U n2 L", "U L", "U L"}},
+        {{"~FixedStep", "+FixedStep"}, "n0 s0 e0 f0 f0", {"f1 U n1 L e1", "U n2 L", "U s1 L", "U L"}},
+        {{"frame", "~Nulls", "-Seconds"}, "n0 s0 e0 f0", {"f1 U n1 L e1", "U L", "U L", "U L"}},
+        {{"~EndOfFrame", "-Nulls", "~FixedStep", "~Seconds"}, "n0 s0 e0 f0", {"U L", "U L", "U L", "U L"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.steps.front() + " ... " + c.steps.back());
         MonoBehaviour& behaviour = YieldBehaviour();
         std::map<std::string, Coroutine*> records;
+        std::map<std::string, ScriptingObjectPtr> enumerators;
         std::vector<Coroutine*> started;
         auto start = [&](const std::string& name) {
             ASSERT_NE(nullptr, behaviour.StartCoroutineByNameManaged(name.c_str(), nullptr));
             records[name] = &behaviour.GetActiveCoroutines().back();
+            enumerators[name] = records[name]->enumerator;
             started.push_back(records[name]);
         };
         for (const char* name : {"Nulls", "Seconds", "EndOfFrame", "FixedStep"})
@@ -204,6 +212,8 @@ TEST_F(CoroutineTest, StoppingCoroutinesByTheirRecordsLeavesTheOthersRunning)
                 frames.push_back(Frames(1).front());
             else if (step[0] == '-')
                 behaviour.StopCoroutine(records[step.substr(1)]);
+            else if (step[0] == '~')
+                behaviour.StopCoroutineByEnumerator(enumerators[step.substr(1)]);
             else
             {
                 start(step.substr(1));
@@ -220,6 +230,17 @@ TEST_F(CoroutineTest, StoppingCoroutinesByTheirRecordsLeavesTheOthersRunning)
             Coroutine::ReleaseFromManaged(record);
         DestroyAttachedComponent(behaviour);
     }
+
+    // A coroutine waiting for another has no continuation of its own: stopped by its enumerator,
+    // it leaves and the awaited one runs on.
+    MonoBehaviour& behaviour = YieldBehaviour();
+    behaviour.StartCoroutineByName("WaitForStarted", nullptr);
+    ASSERT_EQ(2u, behaviour.GetActiveCoroutines().size());
+    behaviour.StopCoroutineByEnumerator(behaviour.GetActiveCoroutines().front().enumerator);
+    EXPECT_EQ("w0 i0", TakeLog());
+    EXPECT_EQ(1u, behaviour.GetActiveCoroutines().size());
+    EXPECT_EQ((Logs{"U i1 L", "U L"}), Frames(2));
+    EXPECT_TRUE(behaviour.GetActiveCoroutines().empty());
 }
 
 TEST_F(CoroutineTest, DeactivatingTheGameObjectStopsEveryCoroutine)
