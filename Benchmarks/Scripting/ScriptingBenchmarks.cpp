@@ -115,13 +115,15 @@ private:
 
 MonoMethod* ProbeMethod(const char* name, int parameters)
 {
-    return mono_class_get_method_from_name(StartScriptWorld(), name, parameters);
+    MonoClass* probe = StartScriptWorld();  // first: it loads the runtime's entry points
+    return mono_class_get_method_from_name(probe, name, parameters);
 }
 
 // Marks the run failed unless every probe's Update ran at least once per timed pass.
 void CheckUpdatesRan(benchmark::State& state, const std::vector<MonoObject*>& instances)
 {
-    MonoClassField* field = mono_class_get_field_from_name(StartScriptWorld(), "m_Updates");
+    MonoClass* probe = StartScriptWorld();  // first: it loads the runtime's entry points
+    MonoClassField* field = mono_class_get_field_from_name(probe, "m_Updates");
     for (MonoObject* instance : instances)
     {
         int updates = 0;
@@ -394,7 +396,8 @@ MonoClass* BenchmarkBehaviourClass(const char* name)
 
 void RunPlainCountLoop(benchmark::State& state, const char* className, const char* method, const char* failure)
 {
-    MonoClass* plain = mono_class_from_name(StartBenchmarkScriptWorld(), "TolvaBenchmarks", className);
+    MonoImage* image = StartBenchmarkScriptWorld();  // first: it loads the runtime's entry points
+    MonoClass* plain = mono_class_from_name(image, "TolvaBenchmarks", className);
     MonoMethod* loop = plain != nullptr ? mono_class_get_method_from_name(plain, method, 1) : nullptr;
     if (loop == nullptr)
     {
