@@ -8,6 +8,12 @@
 //
 // Idle: one fixed step (0.02 s) of a world holding the N colliders and nothing else, against
 // b2World::Step of one static body with the N fixtures.
+//
+// A pile of N touching bodies (N = 1,000 and 10,000): unit trigger boxes on dynamic rigid bodies,
+// 100 to a row 0.9 units apart without gravity, so that each overlaps up to eight neighbours and
+// every overlap keeps a contact record. Each iteration makes the pile and steps once (untimed),
+// then destroys the game objects one by one, or deactivates them one by one, in the order made;
+// against a user of Box2D who destroys, or disables, the same N sensor bodies in the same order.
 
 #include "Benchmarks/Common/Against.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +21,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/TestFixtures/Physics2DClasses.h"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +119,132 @@ struct Box2DLevel
     std::vector<b2Fixture*> fixtures;
 };
 
+const float kPileSpacing = 0.9f;
+
+Vector3f PilePosition(int i)
+{
+    return Vector3f(float(i % 100) * kPileSpacing, float(i / 100) * kPileSpacing, 0.0f);
+}
+
+// N game objects, each with a dynamic rigid body and a unit trigger box, in a world without gravity.
+struct TouchingPile
+{
+    explicit TouchingPile(int count)
+    {
+        InitializeEngineOnce();
+        CreatePhysics2DWorld(Vector2f(0.0f, 0.0f));
+        manager.reset(new Physics2DManager());
+        for (int i = 0; i < count; ++i)
+        {
+            Tolva::GameObject& box = CreateGameObject("Box", "Transform", nullptr);
+            box.QueryComponent<Transform>()->SetPosition(PilePosition(i));
+            AddComponent(box, Rigidbody2D::GetClassIDStatic(), nullptr, nullptr);
+            static_cast<BoxCollider2D*>(AddComponent(box, BoxCollider2D::GetClassIDStatic(), nullptr, nullptr))->SetIsTrigger(true);
+            objects.push_back(&box);
+        }
+        manager->FixedUpdate(kStep);
+    }
+    ~TouchingPile()
+    {
+        DestroyAll();
+        manager.reset();
+        DestroyPhysics2DWorld();
+    }
+    void DestroyAll()
+    {
+        for (Tolva::GameObject* object : objects)
+            DestroyObjectHighLevel(object, true);
+        objects.clear();
+    }
+    void DeactivateAll()
+    {
+        for (Tolva::GameObject* object : objects)
+            object->SetSelfActive(false);
+    }
+    std::unique_ptr<Physics2DManager> manager;
+    std::vector<Tolva::GameObject*> objects;
+};
+
+// The same pile as Box2D bodies, each with one sensor box fixture.
+struct Box2DPile
+{
+    explicit Box2DPile(int count) : world(b2Vec2(0.0f, 0.0f))
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f p = PilePosition(i);
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(p.x, p.y);
+            b2Body* body = world.CreateBody(&def);
+            b2PolygonShape shape;
+            shape.SetAsBox(0.5f, 0.5f);
+            b2FixtureDef fixture;
+            fixture.shape = &shape;
+            fixture.isSensor = true;
+            fixture.density = 1.0f;
+            body->CreateFixture(&fixture);
+            bodies.push_back(body);
+        }
+        world.Step(kStep, 8, 3);
+    }
+    b2World world;
+    std::vector<b2Body*> bodies;
+};
+
+// Each iteration makes the pile (untimed) and times the release.
+void ReleaseTouchingPile(benchmark::State& state, void (TouchingPile::*release)())
+{
+    const int count = int(state.range(0));
+    std::unique_ptr<TouchingPile> pile;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        pile.reset();
+        pile.reset(new TouchingPile(count));
+        state.ResumeTiming();
+        (pile.get()->*release)();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
+void ReleaseBox2DPile(benchmark::State& state, void (*release)(b2World& world, b2Body* body))
+{
+    const int count = int(state.range(0));
+    std::unique_ptr<Box2DPile> pile;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        pile.reset(new Box2DPile(count));
+        state.ResumeTiming();
+        for (b2Body* body : pile->bodies)
+            release(pile->world, body);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
+void DestroyTouchingBodies(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "DestroyTouchingBodiesOfBox2D");
+    ReleaseTouchingPile(state, &TouchingPile::DestroyAll);
+}
+
+void DestroyTouchingBodiesOfBox2D(benchmark::State& state)
+{
+    ReleaseBox2DPile(state, [](b2World& world, b2Body* body) { world.DestroyBody(body); });
+}
+
+void DeactivateTouchingBodies(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "DisableTouchingBodiesOfBox2D");
+    ReleaseTouchingPile(state, &TouchingPile::DeactivateAll);
+}
+
+void DisableTouchingBodiesOfBox2D(benchmark::State& state)
+{
+    ReleaseBox2DPile(state, [](b2World&, b2Body* body) { body->SetEnabled(false); });
+}
+
 void DestroyStaticColliders(benchmark::State& state)
 {
     TolvaBench::MeasureAgainst(state, "DestroyStaticFixturesOfBox2D");
@@ -168,3 +301,7 @@ BENCHMARK(DestroyStaticColliders)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(b
 BENCHMARK(DestroyStaticFixturesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepWithStaticColliders)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOfBox2DWithStaticFixtures)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyTouchingBodies)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyTouchingBodiesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeactivateTouchingBodies)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DisableTouchingBodiesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);
