@@ -9,6 +9,8 @@
 
 #include <box2d/b2_fixture.h>
 
+#include <limits>
+
 IgnoredColliderPairs::Key IgnoredColliderPairs::MakeKey(const Collider2D& a, const Collider2D& b)
 {
     const int i = a.GetInstanceID();
@@ -16,10 +18,36 @@ IgnoredColliderPairs::Key IgnoredColliderPairs::MakeKey(const Collider2D& a, con
     return i < j ? Key(i, j) : Key(j, i);
 }
 
+bool IgnoredColliderPairs::Insert(const Key& key)
+{
+    if (!m_Pairs.insert(key).second)
+        return false;
+    m_Reversed.insert(Key(key.second, key.first));
+    return true;
+}
+
+bool IgnoredColliderPairs::Erase(const Key& key)
+{
+    if (m_Pairs.erase(key) == 0)
+        return false;
+    m_Reversed.erase(Key(key.second, key.first));
+    return true;
+}
+
 void IgnoredColliderPairs::EraseAllOf(int instanceID)
 {
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
-        it = (it->first == instanceID || it->second == instanceID) ? m_Pairs.erase(it) : std::next(it);
+    const Key first(instanceID, std::numeric_limits<int>::min());
+    // The pairs with the ID lower, then those with it higher: each set holds them side by side.
+    for (auto it = m_Pairs.lower_bound(first); it != m_Pairs.end() && it->first == instanceID;)
+    {
+        m_Reversed.erase(Key(it->second, it->first));
+        it = m_Pairs.erase(it);
+    }
+    for (auto it = m_Reversed.lower_bound(first); it != m_Reversed.end() && it->first == instanceID;)
+    {
+        m_Pairs.erase(Key(it->second, it->first));
+        it = m_Reversed.erase(it);
+    }
 }
 
 bool DecideShouldCollide(const FilterFacts& facts)

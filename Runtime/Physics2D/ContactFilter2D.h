@@ -18,14 +18,15 @@ public:
     typedef std::pair<int, int> Key;
     static Key MakeKey(const Collider2D& a, const Collider2D& b);
 
-    bool Insert(const Key& key)                     { return m_Pairs.insert(key).second; }
-    bool Erase(const Key& key)                      { return m_Pairs.erase(key) != 0; }
+    bool Insert(const Key& key);
+    bool Erase(const Key& key);
     bool Contains(const Key& key) const             { return m_Pairs.count(key) != 0; }
-    void EraseAllOf(int instanceID);
+    void EraseAllOf(int instanceID);                // visits only the pairs naming the ID
     size_t Count() const                            { return m_Pairs.size(); }
 
 private:
     std::set<Key> m_Pairs;
+    std::set<Key> m_Reversed;                       // each pair higher ID first
 };
 
 // The facts ShouldCollide decides on, read from two fixtures.

@@ -193,3 +193,51 @@ TEST_F(ContactFilterLayerMarkTest, MarkedPairsHonourIgnoredPairsAndTheWorldFollo
     EXPECT_FALSE(GetContactListener2D()->IsTouching(scene.box, scene.floor));
     EXPECT_LT(scene.body->GetPosition().y, 0.0f) << "the crate fell through the ground";
 }
+
+// Erasing every pair of one ID takes the pairs where it is the lower and where it is the higher ID,
+// and only those; a pair erased or inserted on its own is forgotten or found by the next erasure.
+TEST(IgnoredColliderPairsTest, EraseAllOfTakesEveryPairOfTheIdAndNoOther)
+{
+    typedef IgnoredColliderPairs::Key Key;
+    const Key kPairs[] = {Key(-5, 1), Key(1, 2), Key(1, 3), Key(2, 3), Key(2, 7), Key(3, 7)};
+    struct Case
+    {
+        int id;
+        bool left[6];           // of kPairs, in order
+    };
+    const Case kCases[] = {
+        {1, {false, false, false, true, true, true}},
+        {2, {true, false, true, false, false, true}},
+        {3, {true, true, false, false, true, false}},
+        {7, {true, true, true, true, false, false}},
+        {-5, {false, true, true, true, true, true}},
+        {4, {true, true, true, true, true, true}},
+    };
+    for (const Case& test : kCases)
+    {
+        IgnoredColliderPairs pairs;
+        for (const Key& key : kPairs)
+            EXPECT_TRUE(pairs.Insert(key));
+        pairs.EraseAllOf(test.id);
+        size_t left = 0;
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(test.left[i], pairs.Contains(kPairs[i])) << test.id << " " << i;
+            left += test.left[i] ? 1 : 0;
+        }
+        EXPECT_EQ(left, pairs.Count()) << test.id;
+    }
+
+    IgnoredColliderPairs pairs;
+    pairs.Insert(Key(1, 2));
+    pairs.Insert(Key(2, 3));
+    EXPECT_TRUE(pairs.Erase(Key(1, 2)));
+    EXPECT_FALSE(pairs.Erase(Key(1, 2)));
+    pairs.EraseAllOf(2);
+    EXPECT_EQ(0u, pairs.Count());
+    EXPECT_TRUE(pairs.Insert(Key(1, 2)));
+    EXPECT_FALSE(pairs.Insert(Key(1, 2)));
+    pairs.EraseAllOf(1);
+    EXPECT_FALSE(pairs.Contains(Key(1, 2)));
+    EXPECT_EQ(0u, pairs.Count());
+}

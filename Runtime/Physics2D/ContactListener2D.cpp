@@ -102,7 +102,8 @@ void ContactListener2D::BeginContact(b2Contact* contact)
     const auto found = m_Table.find(key);
     if (found == m_Table.end() && !Recorded(*a, *b, trigger))
         return;
-    Contact2D& record = found != m_Table.end() ? found->second : m_Table[key];
+    Entry& entry = found != m_Table.end() ? found->second : Acquire(key);
+    Contact2D& record = entry.record;
     record.enabled = contact->IsEnabled();
     if (record.state == kContactEnter || record.state == kContactStay)
     {
@@ -110,8 +111,7 @@ void ContactListener2D::BeginContact(b2Contact* contact)
         return;
     }
     const bool continuing = record.state == kContactRecreating;
-    record.rigidbodyA = a->GetAttachedRigidbody(false);
-    record.rigidbodyB = b->GetAttachedRigidbody(false);
+    SetRigidbodies(key, entry, a->GetAttachedRigidbody(false), b->GetAttachedRigidbody(false));
     record.colliderA = a;
     record.colliderB = b;
     record.beginCount = 1;
@@ -131,7 +131,7 @@ Contact2D* ContactListener2D::FindRecord(const b2Contact& contact, const Collide
     if (a == nullptr || b == nullptr)
         return nullptr;
     const auto found = m_Table.find(MakeKey(*a, *b));
-    return found != m_Table.end() ? &found->second : nullptr;
+    return found != m_Table.end() ? &found->second.record : nullptr;
 }
 
 void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
@@ -154,7 +154,7 @@ void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     const auto found = m_Table.find(MakeKey(*a, *b));
     if (found == m_Table.end())
         return;
-    Contact2D& record = found->second;
+    Contact2D& record = found->second.record;
     record.enabled = contact->IsEnabled();
     if (record.state != kContactEnter && record.state != kContactStay && record.state != kContactRecreating)
         return;
@@ -213,7 +213,7 @@ void ContactListener2D::ReportContacts()
     m_Reports.clear();
     for (auto it = m_Table.begin(); it != m_Table.end();)
     {
-        Contact2D& record = it->second;
+        Contact2D& record = it->second.record;
         if (record.state == kContactRecreating)
             record.state = kContactExit;
         // Nobody listens any longer: the record goes unreported.
@@ -226,14 +226,14 @@ void ContactListener2D::ReportContacts()
             m_Reports.back().state = kContactEnter;
             m_Reports.push_back(record);
             m_Reports.back().state = kContactExit;
-            m_Table.erase(it);
+            Erase(it);
             break;
         case kContactExit:
             m_Reports.push_back(record);
-            m_Table.erase(it);
+            Erase(it);
             break;
         case kContactNone:
-            m_Table.erase(it);
+            Erase(it);
             break;
         case kContactEnter:
             record.reported = true;
@@ -310,29 +310,106 @@ void ContactListener2D::CancelPending(const Collider2D* collider, const Rigidbod
     }
 }
 
+ContactListener2D::Entry& ContactListener2D::Acquire(const Key& key)
+{
+    const size_t before = m_Table.size();
+    Entry& entry = m_Table[key];
+    if (m_Table.size() != before)
+    {
+        Link(key, entry, 0, key.first);
+        Link(key, entry, 1, key.second);
+    }
+    return entry;
+}
+
+void ContactListener2D::SetRigidbodies(const Key& key, Entry& entry, Rigidbody2D* a, Rigidbody2D* b)
+{
+    Unlink(entry, 2);
+    Unlink(entry, 3);
+    entry.record.rigidbodyA = a;
+    entry.record.rigidbodyB = b;
+    Link(key, entry, 2, a != nullptr ? a->GetInstanceID() : 0);
+    Link(key, entry, 3, b != nullptr ? b->GetInstanceID() : 0);
+}
+
+void ContactListener2D::Link(const Key& key, Entry& entry, int owner, int id)
+{
+    entry.owners[owner] = 0;
+    if (id == 0 || std::find(entry.owners, entry.owners + owner, id) != entry.owners + owner)
+        return;
+    std::vector<Listed>& listed = m_Listed[id];
+    entry.owners[owner] = id;
+    entry.places[owner] = uint32_t(listed.size());
+    listed.push_back(Listed{key, owner});
+}
+
+void ContactListener2D::Unlink(Entry& entry, int owner)
+{
+    const int id = entry.owners[owner];
+    if (id == 0)
+        return;
+    entry.owners[owner] = 0;
+    const auto found = m_Listed.find(id);
+    std::vector<Listed>& listed = found->second;
+    const uint32_t place = entry.places[owner];
+    if (place + 1 != listed.size())
+    {
+        const Listed moved = listed.back();
+        listed[place] = moved;
+        m_Table.find(moved.key)->second.places[moved.owner] = place;
+    }
+    listed.pop_back();
+    if (listed.empty())
+        m_Listed.erase(found);
+}
+
+void ContactListener2D::Erase(Table::iterator position)
+{
+    for (int owner = 0; owner < 4; ++owner)
+        Unlink(position->second, owner);
+    m_Table.erase(position);
+}
+
+void ContactListener2D::EraseAllListedUnder(int id)
+{
+    const auto found = m_Listed.find(id);
+    if (found == m_Listed.end())
+        return;
+    const std::vector<Listed> listed = std::move(found->second);
+    m_Listed.erase(found);
+    // Erased buckets only take the deleted key, whichever order they go in.
+    for (const Listed& item : listed)
+    {
+        const auto it = m_Table.find(item.key);
+        it->second.owners[item.owner] = 0;
+        Erase(it);
+    }
+}
+
 void ContactListener2D::SetColliderContactsState(const Collider2D& collider, Contact2DState state)
 {
-    const int id = collider.GetInstanceID();
-    for (auto& entry : m_Table)
-        if ((entry.first.first == id || entry.first.second == id) && entry.second.state != kContactNone)
-            entry.second.state = state;
+    const auto found = m_Listed.find(collider.GetInstanceID());
+    if (found != m_Listed.end())
+    {
+        for (const Listed& item : found->second)
+        {
+            Contact2D& record = m_Table.find(item.key)->second.record;
+            if (record.state != kContactNone)
+                record.state = state;
+        }
+    }
     CancelPending(&collider, nullptr);
 }
 
 void ContactListener2D::RemoveColliderContacts(const Collider2D& collider)
 {
-    const int id = collider.GetInstanceID();
-    for (auto it = m_Table.begin(); it != m_Table.end(); ++it)
-        if (it->first.first == id || it->first.second == id)
-            m_Table.erase(it);
+    EraseAllListedUnder(collider.GetInstanceID());
     CancelPending(&collider, nullptr);
 }
 
 void ContactListener2D::RemoveRigidbodyContacts(const Rigidbody2D& body)
 {
-    for (auto it = m_Table.begin(); it != m_Table.end(); ++it)
-        if (it->second.rigidbodyA == &body || it->second.rigidbodyB == &body)
-            m_Table.erase(it);
+    EraseAllListedUnder(body.GetInstanceID());
     CancelPending(nullptr, &body);
 }
 
@@ -357,13 +434,13 @@ void ContactListener2D::AddColliderRecords(const Collider2D& collider)
         if (found != m_Table.end())
         {
             if (std::find(added.begin(), added.end(), key) != added.end())
-                ++found->second.beginCount;
+                ++found->second.record.beginCount;
             continue;
         }
         added.push_back(key);
-        Contact2D& record = m_Table[key];
-        record.rigidbodyA = a->GetAttachedRigidbody(false);
-        record.rigidbodyB = b->GetAttachedRigidbody(false);
+        Entry& entry = Acquire(key);
+        SetRigidbodies(key, entry, a->GetAttachedRigidbody(false), b->GetAttachedRigidbody(false));
+        Contact2D& record = entry.record;
         record.colliderA = a;
         record.colliderB = b;
         record.beginCount = 1;

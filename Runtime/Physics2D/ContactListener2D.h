@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,31 @@ public:
     size_t GetRecordCount() const                           { return m_Table.size(); }
 
 private:
+    // A record and where its key sits in the lists of the objects it names: its colliders A and
+    // B, then its rigid bodies A and B (no place when absent or the same object as an earlier one).
+    struct Entry
+    {
+        Contact2D record;
+        int       owners[4] = {0, 0, 0, 0};
+        uint32_t  places[4] = {0, 0, 0, 0};
+    };
+    struct Listed
+    {
+        Key key;
+        int owner;      // which of the entry's four owners this list belongs to
+    };
+    typedef DenseHashMap<Key, Entry, KeyHash> Table;
+
+    // The record of the key, made and listed under its colliders when absent.
+    Entry& Acquire(const Key& key);
+    // The record's rigid bodies, listed under each.
+    void SetRigidbodies(const Key& key, Entry& entry, Rigidbody2D* a, Rigidbody2D* b);
+    void Link(const Key& key, Entry& entry, int owner, int id);
+    void Unlink(Entry& entry, int owner);
+    void Erase(Table::iterator position);
+    // Every record naming the object leaves the table (the table ends as a walk erasing them would leave it).
+    void EraseAllListedUnder(int id);
+
     static Key MakeKey(const Collider2D& a, const Collider2D& b);
     // The contact's points, normal, point count and relative velocity into the record; a: the
     // collider of the contact's fixture A.
@@ -99,7 +125,8 @@ private:
     void Deliver(Contact2D& report, size_t index);    // index: the report's entry, cancelled meanwhile or not
     void CancelPending(const Collider2D* collider, const Rigidbody2D* body);
 
-    DenseHashMap<Key, Contact2D, KeyHash> m_Table;
+    Table m_Table;
+    std::unordered_map<int, std::vector<Listed> > m_Listed;     // by instance ID of a collider or rigid body
     std::vector<Contact2D> m_Reports;
     Box2DAdapter::DisabledContacts m_Disabled;
 };

@@ -6,8 +6,10 @@
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -189,6 +191,97 @@ TEST_F(ContactRecords2DTest, PreSolveLeavesPairsWithoutTheMarkAlone)
         EXPECT_EQ(marked ? 2 : 0, ground.last.pointCount) << marked;
         DestroyObjectHighLevel(&scene.floor->GetGameObject(), true);
         DestroyObjectHighLevel(&scene.body->GetGameObject(), true);
+    }
+}
+
+// Five listening boxes in a row without gravity, each touching its neighbours, lose some of their
+// parts in one frame, in the order listed. A pair loses its record with either collider gone and
+// reports nothing for it; a box whose rigid body goes rests on the ground, so its pairs with the
+// boxes still moving begin again (enter) and a pair of two such boxes stops touching. The next
+// step's messages and records are worked out by hand for each case.
+TEST_F(ContactRecords2DTest, PartsOfTouchingBoxesGoneInOneFrameEndOnlyTheirOwnRecords)
+{
+    enum Removal { kDestroyObject, kDeactivate, kDestroyCollider, kDestroyBody };
+    struct Step2D { int box; Removal removal; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step2D> steps;
+        int enters[5];
+        int stays[5];
+        bool touching[4];           // boxes 0-1, 1-2, 2-3, 3-4 after the step
+        size_t records;
+    };
+    const Case kCases[] = {
+        {"two objects, left first", {{1, kDestroyObject}, {3, kDestroyObject}}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {false, false, false, false}, 0},
+        {"two objects, right first", {{3, kDestroyObject}, {1, kDestroyObject}}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {false, false, false, false}, 0},
+        {"the middle deactivated", {{2, kDeactivate}}, {0, 0, 0, 0, 0}, {1, 1, 0, 1, 1}, {true, false, false, true}, 2},
+        {"one of each kind", {{0, kDestroyCollider}, {4, kDeactivate}, {2, kDestroyObject}}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {false, false, false, false}, 0},
+        {"the middle's body", {{2, kDestroyBody}}, {0, 1, 2, 1, 0}, {1, 1, 0, 1, 1}, {true, true, true, true}, 4},
+        {"two neighbours' bodies", {{1, kDestroyBody}, {2, kDestroyBody}}, {1, 1, 1, 1, 0}, {0, 0, 0, 1, 1}, {true, false, true, true}, 3},
+        {"a body, then its object deactivated", {{2, kDestroyBody}, {2, kDeactivate}}, {0, 0, 0, 0, 0}, {1, 1, 0, 1, 1}, {true, false, false, true}, 2},
+        {"three objects, out of order", {{4, kDestroyObject}, {0, kDestroyObject}, {2, kDestroyObject}}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {false, false, false, false}, 0},
+    };
+    for (const Case& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        Tolva::GameObject* objects[5];
+        BoxCollider2D* boxes[5];
+        Rigidbody2D* bodies[5];
+        CollisionCounter2D* counters[5];
+        int ids[5];
+        for (int i = 0; i < 5; ++i)
+        {
+            objects[i] = &NewGameObject("Box", Vector3f(float(i), 5.0f, 0.0f));
+            ids[i] = objects[i]->GetInstanceID();
+            bodies[i] = &Add<Rigidbody2D>(*objects[i]);
+            bodies[i]->SetGravityScale(0.0f);
+            bodies[i]->SetSleepMode(Rigidbody2D::kNeverSleep);
+            boxes[i] = &Add<BoxCollider2D>(*objects[i]);
+            counters[i] = &Add<CollisionCounter2D>(*objects[i]);
+        }
+        Step(2);
+        ASSERT_EQ(4u, Records());
+        for (int i = 0; i < 5; ++i)
+        {
+            const int neighbours = (i > 0) + (i < 4);
+            ASSERT_EQ(neighbours, counters[i]->counts[0]) << i;
+            ASSERT_EQ(neighbours, counters[i]->counts[1]) << i;
+        }
+        int before[5][3];
+        bool kept[5] = {true, true, true, true, true};
+        for (int i = 0; i < 5; ++i)
+            std::copy(counters[i]->counts, counters[i]->counts + 3, before[i]);
+        for (const Step2D& step : test.steps)
+        {
+            switch (step.removal)
+            {
+            case kDestroyObject: DestroyObjectHighLevel(objects[step.box], true); break;
+            case kDeactivate: objects[step.box]->SetSelfActive(false); break;
+            case kDestroyCollider: DestroyObjectHighLevel(boxes[step.box], true); break;
+            case kDestroyBody: DestroyObjectHighLevel(bodies[step.box], true); break;
+            }
+            kept[step.box] = kept[step.box] && step.removal == kDestroyBody;
+        }
+        Step(1);
+        EXPECT_EQ(test.records, Records());
+        for (int i = 0; i < 5; ++i)
+        {
+            if (!kept[i])
+                continue;
+            EXPECT_EQ(test.enters[i], counters[i]->counts[0] - before[i][0]) << i;
+            EXPECT_EQ(test.stays[i], counters[i]->counts[1] - before[i][1]) << i;
+            EXPECT_EQ(0, counters[i]->counts[2] - before[i][2]) << i;
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!kept[i] || !kept[i + 1])
+                continue;
+            EXPECT_EQ(test.touching[i], boxes[i]->IsTouching(boxes[i + 1])) << i;
+        }
+        for (int id : ids)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectHighLevel(static_cast<Tolva::GameObject*>(object), true);
     }
 }
 }
