@@ -443,8 +443,20 @@ void Canvas::RebuildInstructionsFrom(Transform& transform, int& injectionCounter
 
 void Canvas::UpdateBatchOrder()
 {
+    if (RebuildBatchOrder())
+        RenumberSortingDepths();
+}
+
+void Canvas::RenumberSortingDepths()
+{
+    int counter = 0;
+    GetSortingCanvas()->AssignAbsoluteDepth(counter);
+}
+
+bool Canvas::RebuildBatchOrder()
+{
     if ((m_CanvasData.dirtyFlag & kOrderDirty) == 0 || GetGameObjectPtr() == nullptr)
-        return;
+        return false;
     // the previous build's jobs read these instructions until its fence completes
     m_BatchData.Sync();
     m_CanvasData.ClearInstructions();
@@ -453,12 +465,10 @@ void Canvas::UpdateBatchOrder()
     int injections = 0;
     RebuildInstructionsFrom(*GetGameObject().QueryComponentTransform(), injections);
     std::sort(m_NestedCanvases.begin(), m_NestedCanvases.end(), CompareNestedCanvases);
-    Canvas* sorting = IsRootCanvas() || m_OverrideSorting ? this : m_ParentCanvas->GetSortingCanvas();
-    int counter = 0;
-    sorting->AssignAbsoluteDepth(counter);
     m_CanvasData.dirtyFlag = uint16_t((m_CanvasData.dirtyFlag & ~kOrderDirty) | kBatchDirty);
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->ForgetOrderMark();
+    return true;
 }
 
 void Canvas::AssignAbsoluteDepth(int& counter)

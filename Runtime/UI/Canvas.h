@@ -76,8 +76,13 @@ class Canvas : public Tolva::Behaviour
     // Rebuilds the instruction list from the hierarchy and renumbers the absolute depths, when
     // the order is dirty.
     void  UpdateBatchOrder();
+    // The rebuild alone; true when the order was dirty and rebuilt. The sorting canvas's depths
+    // are then stale until its AssignAbsoluteDepth.
+    bool  RebuildBatchOrder();
     // Renumbers the slots of this canvas and of the nested canvases drawn inside it.
     void  AssignAbsoluteDepth(int& counter);
+    // The whole tree of the sorting canvas, from 0.
+    void  RenumberSortingDepths();
     // Strict order of two nested canvases of one parent.
     static bool CompareNestedCanvases(const Canvas* a, const Canvas* b);
 

@@ -55,6 +55,8 @@ public:
     void BuildBatches();
     // The order, the renderers' syncs and, when dirty, the job chain of the canvas; then its
     // nested canvases. Waits for the canvas's previous jobs before touching its instructions.
+    // When any order in the tree was rebuilt, the sorting canvas renumbers its depths once, at
+    // the end.
     static void BuildBatch(Canvas& canvas, bool force);
     // The overlay canvases whose root targets the display, in list order, over the whole screen.
     void RenderOverlaysForDisplay(int display);
@@ -68,6 +70,9 @@ public:
     void PlaceCameraCanvases();
 
 private:
+    // BuildBatch without the renumbering; true when an order in the tree was rebuilt.
+    static bool BuildBatchTree(Canvas& canvas, bool force);
+
     OrderedPointerList<Canvas> m_Canvases;
     bool m_AllOrderDirty = false;                   // every canvas reached from the list holds kOrderDirty...
     std::vector<Canvas*> m_ListedSinceMark;         // ...but these, listed since (maybe gone again)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +268,7 @@ TEST_F(CanvasManagerTest, RemovingCanvasesAmongOthersKeepsTheRestInOrder)
         for (int i = 0; i < 6; ++i)
             canvases.push_back(&NewCanvas(std::string(1, char('A' + i)).c_str(), kRenderModeOverlay, orders[i]));
         ASSERT_EQ((std::vector<std::string>{"B", "D", "C", "F", "A", "E"}), ListedNames());
+        std::vector<CanvasRenderer*> hidden;
         const std::string steps = c.steps;
         for (size_t i = 0; i + 1 < steps.size(); i += 2)
         {
@@ -288,5 +290,98 @@ TEST_F(CanvasManagerTest, RemovingCanvasesAmongOthersKeepsTheRestInOrder)
                 DestroyObjectHighLevel(&canvas->GetGameObject(), true);
         }
         ASSERT_TRUE(GetCanvasManagerPtr()->GetCanvases().empty());
+    }
+}
+
+// A root canvas R draws, in hierarchy order, its element r, nested canvases A..E holding one
+// element each (a..e; C also holds a nested canvas G with element g after c) and its element z.
+// Every step of a case happens between two builds: '-' destroys a canvas's game object, '~'
+// disables the canvas (its element is no longer drawn: depth -1), '<' and '>' make it R's first
+// or last child. After the second build every drawn element's absolute depth is its place in the
+// draw order, which is the hierarchy order, and R's nested canvases are listed in that order.
+TEST_F(CanvasManagerTest, NestedCanvasesChangedInOneWaveKeepTheirDepthsAndOrder)
+{
+    struct Case
+    {
+        const char* steps;
+        const char* drawOrder;      // the elements, depth 0 first
+        const char* nestedOrder;    // R's nested canvases
+    };
+    const Case cases[] = {
+        {"", "rabcgdez", "ABCDE"},
+        {"-B", "racgdez", "ACDE"},
+        {"-A-E", "rbcgdz", "BCD"},
+        {"-C", "rabdez", "ABDE"},
+        {">A", "rbcgdeza", "BCDEA"},
+        {"<E", "erabcgdz", "EABCD"},
+        {"~B", "racgdez", "ACDE"},
+        {"-B>A<D", "drcgeza", "DCEA"},
+        {"-D~B>C", "raezcg", "AEC"},
+        {">B>A", "rcgdezba", "CDEBA"},
+    };
+    Tolva::Material& material = NewMaterial();
+    Mesh& quad = NewRectMesh(0, 0, 10, 10);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.steps);
+        Tolva::GameObject& rootObject = NewUIObject("R");
+        Canvas& root = Add<Canvas>(rootObject);
+        std::map<char, CanvasRenderer*> elements;
+        std::map<char, Canvas*> canvases;
+        elements['r'] = &NewElement("r", rootObject, &quad, &material);
+        for (const char name : std::string("ABCDE"))
+        {
+            Tolva::GameObject& nestedObject = NewUIObject(std::string(1, name).c_str(), &rootObject);
+            canvases[name] = &Add<Canvas>(nestedObject);
+            const char element = char(name - 'A' + 'a');
+            elements[element] = &NewElement(std::string(1, element).c_str(), nestedObject, &quad, &material);
+            if (name == 'C')
+            {
+                Tolva::GameObject& innerObject = NewUIObject("G", &nestedObject);
+                Add<Canvas>(innerObject);
+                elements['g'] = &NewElement("g", innerObject, &quad, &material);
+            }
+        }
+        elements['z'] = &NewElement("z", rootObject, &quad, &material);
+        CanvasManager::BuildBatch(root, false);
+        ASSERT_EQ(7, elements['z']->GetAbsoluteDepth());
+
+        std::vector<CanvasRenderer*> hidden;
+        const std::string steps = c.steps;
+        for (size_t i = 0; i + 1 < steps.size(); i += 2)
+        {
+            const char name = steps[i + 1];
+            Tolva::GameObject& gameObject = canvases[name]->GetGameObject();
+            if (steps[i] == '-')
+            {
+                DestroyObjectHighLevel(&gameObject, true);
+                elements.erase(char(name - 'A' + 'a'));
+                if (name == 'C')
+                    elements.erase('g');
+            }
+            else if (steps[i] == '~')
+            {
+                canvases[name]->SetEnabled(false);
+                hidden.push_back(elements[char(name - 'A' + 'a')]);
+                elements.erase(char(name - 'A' + 'a'));
+            }
+            else if (steps[i] == '<')
+                gameObject.QueryComponentTransform()->SetAsFirstSibling();
+            else
+                gameObject.QueryComponentTransform()->SetAsLastSibling();
+        }
+        CanvasManager::BuildBatch(root, false);
+
+        const std::string drawOrder = c.drawOrder;
+        ASSERT_EQ(drawOrder.size(), elements.size());
+        for (size_t depth = 0; depth < drawOrder.size(); ++depth)
+            EXPECT_EQ(int(depth), elements[drawOrder[depth]]->GetAbsoluteDepth()) << drawOrder[depth];
+        for (const CanvasRenderer* element : hidden)
+            EXPECT_EQ(-1, element->GetAbsoluteDepth());
+        std::string nestedOrder;
+        for (const Canvas* nested : root.GetNestedCanvases())
+            nestedOrder += nested->GetGameObject().GetName();
+        EXPECT_EQ(c.nestedOrder, nestedOrder);
+        DestroyObjectHighLevel(&rootObject, true);
     }
 }

@@ -215,6 +215,12 @@ void CanvasManager::BuildBatches()
 
 void CanvasManager::BuildBatch(Canvas& canvas, bool force)
 {
+    if (BuildBatchTree(canvas, force))
+        canvas.RenumberSortingDepths();
+}
+
+bool CanvasManager::BuildBatchTree(Canvas& canvas, bool force)
+{
     ProfilerAutoSample sample(&gBuildBatchMarker, canvas.GetInstanceID());
     // the order rebuild and the syncs rewrite instructions that the previous jobs may still read
     canvas.GetBatchData().Sync();
@@ -225,7 +231,7 @@ void CanvasManager::BuildBatch(Canvas& canvas, bool force)
         force = true;
     }
     const float alpha = canvas.GetInheritedAlpha();
-    canvas.UpdateBatchOrder();
+    bool reordered = canvas.RebuildBatchOrder();
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->SyncDirtyRenderers(&canvas);
     CanvasData& data = canvas.GetCanvasData();
@@ -240,7 +246,8 @@ void CanvasManager::BuildBatch(Canvas& canvas, bool force)
     }
     const std::vector<Canvas*> nested = canvas.GetNestedCanvases();
     for (Canvas* child : nested)
-        BuildBatch(*child, force);
+        reordered = BuildBatchTree(*child, force) || reordered;
+    return reordered;
 }
 
 void CanvasManager::RenderOverlaysForDisplay(int display)
