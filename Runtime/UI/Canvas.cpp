@@ -211,13 +211,9 @@ void Canvas::SetOverrideSorting(bool overrideSorting)
     }
     else
     {
-        m_ParentCanvas->m_NestedCanvases.push_back(this);
-        m_ParentCanvas->SetDirty(kOrderDirty);
+        JoinNestedList(*m_ParentCanvas);
         if (manager != nullptr)
-        {
-            manager->ForgetOrderMark();
             manager->RemoveCanvas(this);
-        }
     }
     BroadcastToHierarchy(kCanvasHierarchyChanged);
     CacheCanvasTransform();
@@ -313,10 +309,33 @@ void Canvas::BroadcastToHierarchy(const MessageIdentifier& message)
 
 void Canvas::RemoveFromNestedList(Canvas& parent)
 {
-    auto at = std::find(parent.m_NestedCanvases.begin(), parent.m_NestedCanvases.end(), this);
-    if (at != parent.m_NestedCanvases.end())
-        parent.m_NestedCanvases.erase(at);
+    if (m_InNestedList)
+    {
+        auto at = std::find(parent.m_NestedCanvases.begin(), parent.m_NestedCanvases.end(), this);
+        if (at != parent.m_NestedCanvases.end())
+            parent.m_NestedCanvases.erase(at);
+        m_InNestedList = false;
+    }
     parent.SetDirty(kOrderDirty);
+}
+
+void Canvas::JoinNestedList(Canvas& parent)
+{
+    parent.m_NestedCanvases.push_back(this);
+    m_InNestedList = true;
+    parent.SetDirty(kOrderDirty);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->NoteReached(this);
+}
+
+void Canvas::OrphanNestedCanvases()
+{
+    for (Canvas* nested : m_NestedCanvases)
+    {
+        nested->m_ParentCanvas = nullptr;
+        nested->m_InNestedList = false;
+    }
+    m_NestedCanvases.clear();
 }
 
 void Canvas::LeavePlace()
@@ -338,12 +357,7 @@ void Canvas::EnterPlace(Canvas* parent)
             manager->AddCanvas(this);
     }
     else
-    {
-        parent->m_NestedCanvases.push_back(this);
-        parent->SetDirty(kOrderDirty);
-        if (CanvasManager* manager = GetCanvasManagerPtr())
-            manager->ForgetOrderMark();
-    }
+        JoinNestedList(*parent);
 }
 
 void Canvas::UpdateParentCanvas()
@@ -645,12 +659,14 @@ void Canvas::MainThreadCleanup()
 {
     // Deleted without leaving its place first (no deactivation): no list keeps a pointer to it.
     if (CanvasManager* manager = GetCanvasManagerPtr())
+    {
         manager->RemoveCanvas(this);
+        if (m_ReachedSinceOrderMark)
+            manager->ForgetOrderMark();
+    }
     if (m_ParentCanvas != nullptr)
         RemoveFromNestedList(*m_ParentCanvas);
-    for (Canvas* nested : m_NestedCanvases)
-        nested->m_ParentCanvas = nullptr;
-    m_NestedCanvases.clear();
+    OrphanNestedCanvases();
     m_ParentCanvas = nullptr;
     m_CanvasData.ClearInstructions();
     m_BatchData.Clear();
@@ -677,23 +693,17 @@ void Canvas::CheckConsistency()
     CanvasManager* manager = GetCanvasManagerPtr();
     if (m_ParentCanvas != nullptr)
     {
-        std::vector<Canvas*>& siblings = m_ParentCanvas->m_NestedCanvases;
-        const bool listed = std::find(siblings.begin(), siblings.end(), this) != siblings.end();
-        if (m_OverrideSorting && listed)
+        if (m_OverrideSorting && m_InNestedList)
         {
             RemoveFromNestedList(*m_ParentCanvas);
             if (manager != nullptr)
                 manager->AddCanvas(this);
         }
-        else if (!m_OverrideSorting && !listed)
+        else if (!m_OverrideSorting && !m_InNestedList)
         {
-            siblings.push_back(this);
-            m_ParentCanvas->SetDirty(kOrderDirty);
+            JoinNestedList(*m_ParentCanvas);
             if (manager != nullptr)
-            {
-                manager->ForgetOrderMark();
                 manager->RemoveCanvas(this);
-            }
         }
     }
     if (manager != nullptr && GetRenderMode() == kRenderModeOverlay)
@@ -722,9 +732,7 @@ void Canvas::RemoveFromManager()
 {
     LeavePlace();
     BroadcastToHierarchy(kCanvasHierarchyChanged);
-    for (Canvas* nested : m_NestedCanvases)
-        nested->m_ParentCanvas = nullptr;
-    m_NestedCanvases.clear();
+    OrphanNestedCanvases();
     m_ParentCanvas = nullptr;
     m_BatchData.Sync();
     m_CanvasData.Release();

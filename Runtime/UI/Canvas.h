@@ -70,6 +70,10 @@ class Canvas : public Tolva::Behaviour
     Canvas* GetParentCanvas() const             { return m_ParentCanvas; }
     Canvas& GetRootCanvas();
     const std::vector<Canvas*>& GetNestedCanvases() const { return m_NestedCanvases; }
+    bool  IsInNestedList() const                { return m_InNestedList; }   // its parent canvas's
+    // Set while the canvas manager holds it among the canvases reached since its last order mark.
+    bool  IsReachedSinceOrderMark() const       { return m_ReachedSinceOrderMark; }
+    void  SetReachedSinceOrderMark(bool reached) { m_ReachedSinceOrderMark = reached; }
     float GetInjectionIndex() const             { return m_InjectionIndex; }
     // Finds the nearest enclosing canvas that is added to its manager and moves this canvas there.
     void  UpdateParentCanvas();
@@ -127,6 +131,8 @@ private:
     void  LeavePlace();                         // out of the manager or the parent's nested list
     void  EnterPlace(Canvas* parent);
     void  RemoveFromNestedList(Canvas& parent);
+    void  JoinNestedList(Canvas& parent);       // at the end; the parent's order is dirty
+    void  OrphanNestedCanvases();
     void  SetDirty(uint16_t flags)              { m_CanvasData.dirtyFlag |= flags; }
     void  BroadcastToHierarchy(const MessageIdentifier& message);
     void  RebuildInstructionsFrom(Transform& transform, int& injectionCounter);
@@ -148,6 +154,8 @@ private:
 
     Canvas* m_ParentCanvas = nullptr;
     std::vector<Canvas*> m_NestedCanvases;
+    bool m_InNestedList = false;
+    bool m_ReachedSinceOrderMark = false;
     float m_ScaleFactor = 1;
     float m_ReferencePixelsPerUnit = 100;
     float m_InjectionIndex = 0;

@@ -43,12 +43,7 @@ void CanvasManager::AddCanvas(Canvas* canvas)
 {
     if (canvas == nullptr || m_Canvases.Contains(canvas))
         return;
-    if (m_AllOrderDirty)
-    {
-        m_ListedSinceMark.push_back(canvas);
-        if (m_ListedSinceMark.size() > m_Canvases.Size())
-            ForgetOrderMark();
-    }
+    NoteReached(canvas);
     if (canvas->GetRenderMode() == kRenderModeOverlay)
     {
         const int order = int16_t(canvas->GetSortingOrder());
@@ -90,16 +85,44 @@ void CanvasManager::MarkAllOrderDirty()
 {
     if (m_AllOrderDirty)
     {
-        for (Canvas* canvas : m_ListedSinceMark)
+        for (Canvas* canvas : m_ReachedSinceMark)
         {
-            if (m_Canvases.Contains(canvas))
+            if (IsReached(canvas))
                 MarkOrderDirtyRecursively(*canvas);
         }
     }
     else
         m_Canvases.ForEach(&MarkOrderDirtyRecursively);
+    ForgetOrderMark();
     m_AllOrderDirty = true;
-    m_ListedSinceMark.clear();
+}
+
+void CanvasManager::NoteReached(Canvas* canvas)
+{
+    // each canvas is noted once, and a noted one forgets the mark before it is destroyed
+    if (!m_AllOrderDirty || canvas->IsReachedSinceOrderMark())
+        return;
+    canvas->SetReachedSinceOrderMark(true);
+    m_ReachedSinceMark.push_back(canvas);
+}
+
+void CanvasManager::ForgetOrderMark()
+{
+    for (Canvas* canvas : m_ReachedSinceMark)
+        canvas->SetReachedSinceOrderMark(false);
+    m_ReachedSinceMark.clear();
+    m_AllOrderDirty = false;
+}
+
+bool CanvasManager::IsReached(const Canvas* canvas) const
+{
+    while (!m_Canvases.Contains(canvas))
+    {
+        if (!canvas->IsInNestedList())
+            return false;
+        canvas = canvas->GetParentCanvas();
+    }
+    return true;
 }
 
 void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)

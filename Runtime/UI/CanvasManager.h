@@ -20,6 +20,11 @@ namespace Tolva { class Material; }
 class CanvasManager
 {
 public:
+    CanvasManager() = default;
+    ~CanvasManager()                                { ForgetOrderMark(); }
+    CanvasManager(const CanvasManager&) = delete;
+    CanvasManager& operator=(const CanvasManager&) = delete;
+
     // An overlay canvas goes before the first listed canvas of a greater sorting order (equal
     // orders keep insertion order); any other canvas is appended. A listed canvas keeps its place.
     void AddCanvas(Canvas* canvas);
@@ -30,11 +35,13 @@ public:
     // The canvas's position in the list; the list's length when absent.
     int  GetRenderOrder(const Canvas* canvas) const;
     // kOrderDirty on every listed canvas and all their nested canvases. Between two calls with no
-    // flag cleared and no canvas nested anew, only the canvases listed since are walked.
+    // flag cleared, only the canvases listed or nested since are walked, those still reached.
     void MarkAllOrderDirty();
-    // A canvas's kOrderDirty was cleared or a canvas joined a nested list: the next
+    // The canvas was listed or joined a nested list.
+    void NoteReached(Canvas* canvas);
+    // A canvas's kOrderDirty was cleared or a canvas noted as reached is destroyed: the next
     // MarkAllOrderDirty walks everything.
-    void ForgetOrderMark()                          { m_AllOrderDirty = false; m_ListedSinceMark.clear(); }
+    void ForgetOrderMark();
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases.Entries(); }
 
     // Nothing for a null canvas; a set, so repeated calls keep one entry.
@@ -74,8 +81,10 @@ private:
     static bool BuildBatchTree(Canvas& canvas, bool force);
 
     OrderedPointerList<Canvas> m_Canvases;
+    bool IsReached(const Canvas* canvas) const;     // listed, or nested in a canvas reached
+
     bool m_AllOrderDirty = false;                   // every canvas reached from the list holds kOrderDirty...
-    std::vector<Canvas*> m_ListedSinceMark;         // ...but these, listed since (maybe gone again)
+    std::vector<Canvas*> m_ReachedSinceMark;        // ...but these, listed or nested since (maybe not any more)
     std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
 };
 

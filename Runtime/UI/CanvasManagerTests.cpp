@@ -385,3 +385,87 @@ TEST_F(CanvasManagerTest, NestedCanvasesChangedInOneWaveKeepTheirDepthsAndOrder)
         DestroyObjectHighLevel(&rootObject, true);
     }
 }
+
+// Canvases R and D are roots, A, B and C are nested in R and E in D. Steps: 'b' builds every
+// listed canvas (which clears their order flags), 'm' marks every order dirty, 'r', 'd' and 't'
+// move a canvas under R, under D or to the top, '~' and '^' disable and enable it, '-' destroys
+// it. After every mark each canvas reached from the list, walked here from the listed canvases
+// down their nested lists, holds kOrderDirty.
+TEST_F(CanvasManagerTest, MarkingEveryOrderDirtyReachesCanvasesNestedSinceTheLastMark)
+{
+    const char* const cases[] = {
+        "bm",
+        "bmrDm",
+        "bmtAm",
+        "bmdAdBm",
+        "bm~Am^Am",
+        "bm-Bm",
+        "bmtA-Am",
+        "bmrDdAm-Dm",
+        "bmdCmbtCrCm",
+        "bm~R^Rm",
+        "bmtEm-Em",
+    };
+    const auto reachedWithoutFlag = [] {
+        std::string missing;
+        std::vector<const Canvas*> pending(GetCanvasManagerPtr()->GetCanvases().begin(), GetCanvasManagerPtr()->GetCanvases().end());
+        while (!pending.empty())
+        {
+            const Canvas* canvas = pending.back();
+            pending.pop_back();
+            if ((const_cast<Canvas*>(canvas)->GetCanvasData().dirtyFlag & kOrderDirty) == 0)
+                missing += canvas->GetGameObject().GetName();
+            pending.insert(pending.end(), canvas->GetNestedCanvases().begin(), canvas->GetNestedCanvases().end());
+        }
+        return missing;
+    };
+    for (const char* steps : cases)
+    {
+        SCOPED_TRACE(steps);
+        std::map<char, int> ids;        // the canvases' instance IDs: destroying one destroys its children
+        const auto canvasOf = [&ids](char name) { return static_cast<Canvas*>(Object::IDToPointer(ids[name])); };
+        ids['R'] = Add<Canvas>(NewUIObject("R")).GetInstanceID();
+        ids['D'] = Add<Canvas>(NewUIObject("D")).GetInstanceID();
+        for (const char name : std::string("ABCE"))
+        {
+            Tolva::GameObject& parent = canvasOf(name == 'E' ? 'D' : 'R')->GetGameObject();
+            ids[name] = Add<Canvas>(NewUIObject(std::string(1, name).c_str(), &parent)).GetInstanceID();
+        }
+        ASSERT_EQ(3u, canvasOf('R')->GetNestedCanvases().size());
+        for (const char* step = steps; *step != '\0'; ++step)
+        {
+            if (*step == 'b')
+            {
+                const std::vector<Canvas*> listed = GetCanvasManagerPtr()->GetCanvases();
+                for (Canvas* canvas : listed)
+                    CanvasManager::BuildBatch(*canvas, false);
+                continue;
+            }
+            if (*step == 'm')
+            {
+                GetCanvasManagerPtr()->MarkAllOrderDirty();
+                EXPECT_EQ("", reachedWithoutFlag()) << "at mark " << step - steps;
+                continue;
+            }
+            const char action = *step++;
+            Canvas* canvas = canvasOf(*step);
+            ASSERT_NE(nullptr, canvas) << *step;
+            Transform& transform = *canvas->GetGameObject().QueryComponentTransform();
+            if (action == 'r' || action == 'd')
+                transform.SetParent(canvasOf(action == 'r' ? 'R' : 'D')->GetGameObject().QueryComponentTransform());
+            else if (action == 't')
+                transform.SetParent(nullptr);
+            else if (action == '-')
+                DestroyObjectHighLevel(&canvas->GetGameObject(), true);
+            else
+                canvas->SetEnabled(action == '^');
+        }
+        for (const auto& entry : ids)
+        {
+            Canvas* canvas = canvasOf(entry.first);
+            if (canvas != nullptr && canvas->GetGameObject().QueryComponentTransform()->GetParent() == nullptr)
+                DestroyObjectHighLevel(&canvas->GetGameObject(), true);
+        }
+        ASSERT_TRUE(GetCanvasManagerPtr()->GetCanvases().empty());
+    }
+}
