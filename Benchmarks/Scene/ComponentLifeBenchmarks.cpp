@@ -147,6 +147,40 @@ void RunRounds(benchmark::State& state, const char* className, int managerSlot, 
     WaitForBatchDeletes();
 }
 
+// Canvases added to (or destroyed with) objects nested under one parent canvas, as a menu of many
+// panels is. The parent is made and destroyed untimed.
+void RunNestedCanvasRounds(benchmark::State& state, bool timeAdds)
+{
+    TolvaBench::MeasureAgainst(state, timeAdds ? "BM_CreatePlainNodeWithIdMap" : "BM_DestroyPlainNodeWithIdMap");
+    StartComponentWorld();
+    StartCanvasClasses();
+    const int classID = Canvas::GetClassIDStatic();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        WaitForBatchDeletes();
+        Tolva::GameObject& parent = CreateGameObject("Parent", "Transform", static_cast<const char*>(nullptr));
+        AddComponent(parent, classID, nullptr, nullptr);
+        std::vector<Tolva::GameObject*> made = MakeGrid(size_t(state.range(0)));
+        for (Tolva::GameObject* go : made)
+            go->QueryComponentTransform()->SetParent(parent.QueryComponentTransform());
+        if (!timeAdds)
+            AddToAll(made, classID);
+        state.ResumeTiming();
+        if (timeAdds)
+            AddToAll(made, classID);
+        else
+            DestroyAll(made);
+        state.PauseTiming();
+        if (timeAdds)
+            DestroyAll(made);
+        DestroyObjectHighLevel(&parent);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    WaitForBatchDeletes();
+}
+
 struct MeasuredClass
 {
     const char* name;
@@ -184,6 +218,13 @@ const bool kRegistered = [] {
                 ->Arg(10000)
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    for (const bool timeAdds : {true, false})
+    {
+        benchmark::RegisterBenchmark(timeAdds ? "BM_AddNestedCanvas" : "BM_DestroyNestedCanvas", RunNestedCanvasRounds, timeAdds)
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
