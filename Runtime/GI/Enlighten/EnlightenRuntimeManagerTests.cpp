@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Lighting/LightmapSettings.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tools/GIBake/GIBake.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -345,6 +347,45 @@ TEST_F(EnlightenRuntimeManagerTest, LightsLeavingAmongManyLeaveTheOthersInTheirO
         EXPECT_EQ(expected.size(), runtime.GetUpdateManager()->GetWorker().GetLightCount()) << step.what;
     }
     EXPECT_EQ(1u, expected.size()) << "the table leaves one light";
+}
+
+// A scene's lighting settings asking for another share of the processors rebuild the kit with
+// as many workers (25 % of 4 is 1, 100 % is 4); the new kit starts without lights, so every light
+// is sent to it again, in the order the records had, and unchanged keys still send nothing after.
+TEST_F(EnlightenRuntimeManagerTest, LightsAreSentAgainToAKitRebuiltForOtherWorkers)
+{
+    MapBothSystems();
+    EnlightenRuntimeManager& runtime = Make(4);
+    runtime.UpdateSceneSystems(TolvaStr(folder.c_str()));
+    runtime.SetSynchronousMode(true);
+    for (int i = 0; i < 3; ++i)
+        MakeGILight(kLightPoint, Vector3f(float(i), 1.0f, 0.0f));
+    runtime.PostUpdate();
+    ASSERT_EQ(1, runtime.GetWorkerThreadCount());
+    ASSERT_EQ(3, runtime.GetLightQueueCount());
+    std::vector<int> before;
+    for (const EnlightenRuntimeManager::LightEntry& entry : runtime.GetLightsInKit())
+        before.push_back(entry.instanceID);
+
+    // The CPU usage is the settings' last stored field, an int: the scene's settings as stored,
+    // with that field changed, read back.
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    WriteObjectToBytes(*settings, stored, kNoTransferInstructionFlags);
+    const int32_t usage = 100;
+    std::memcpy(stored.data() + stored.size() - sizeof(usage), &usage, sizeof(usage));
+    ReadObjectFromBytes(*settings, stored, kNoTransferInstructionFlags);
+    ASSERT_EQ(100, settings->GetRuntimeCPUUsage());
+    runtime.PostUpdate();
+    EXPECT_EQ(4, runtime.GetWorkerThreadCount());
+    EXPECT_EQ(6, runtime.GetLightQueueCount()) << "each light sent once more";
+    std::vector<int> after;
+    for (const EnlightenRuntimeManager::LightEntry& entry : runtime.GetLightsInKit())
+        after.push_back(entry.instanceID);
+    EXPECT_EQ(before, after);
+    runtime.GetUpdateManager()->Flush();
+    EXPECT_EQ(3u, runtime.GetUpdateManager()->GetWorker().GetLightCount());
+    runtime.PostUpdate();
+    EXPECT_EQ(6, runtime.GetLightQueueCount()) << "unchanged keys send nothing";
 }
 
 // The probe coefficients move when the light probes change; the probe set that stays in the kit
