@@ -188,6 +188,9 @@ void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     const bool active = GetGameObjectPtr() != nullptr && IsActive();
+    // A body read from a file and made here stands at its transform's pose already, and nothing
+    // below moves it: only a kinematic body's target is taken from the transform.
+    const bool placed = m_Actor == nullptr && (mode & 2) != 0;
     Create(active);
     if (m_Actor == nullptr)
         return;
@@ -204,7 +207,7 @@ void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
     }
     UpdateInterpolationInfo();
     if (active)
-        SyncPoseFromTransform();
+        SyncPoseFromTransform(!placed);
     if (!m_IsKinematic)
         m_PoseFlags &= ~1;
     if ((mode & kActivateAwakeFromLoad) != 0)
@@ -485,7 +488,7 @@ void Rigidbody::WakeUp()
         kit.WakeUp(*m_Actor);
 }
 
-void Rigidbody::SyncPoseFromTransform()
+void Rigidbody::SyncPoseFromTransform(bool setPose)
 {
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
@@ -497,7 +500,8 @@ void Rigidbody::SyncPoseFromTransform()
         kit.SetKinematicTarget(*m_Actor, pose);
         m_PoseFlags |= 1;
     }
-    kit.SetGlobalPose(*m_Actor, pose, true);
+    if (setPose)
+        kit.SetGlobalPose(*m_Actor, pose, true);
 }
 
 void Rigidbody::TransformChanged(int changeMask)

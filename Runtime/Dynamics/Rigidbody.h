@@ -59,7 +59,8 @@ public:
     void  UpdateMassDistribution();                 // mass frame and inertia from the colliders unless set by script
     void  ApplyConstraints();                       // frozen axes back to their transform values
     void  WakeUp();
-    void  SyncPoseFromTransform();
+    // The kinematic target and (unless setPose is false) the body's pose from the transform.
+    void  SyncPoseFromTransform(bool setPose = true);
     bool  IsTransformDriven() const                 { return (m_PoseFlags & 1) != 0; }
     // The actor's position and rotation (the transform's without an actor).
     void  GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
