@@ -32,6 +32,7 @@ void MergeTransformInto(Transform& source, Transform& destination, bool copyLoca
             else
             {
                 RemoveRootTransformFromScene(destination);
+                parent->ChildPlacesChangedFrom(static_cast<size_t>(slot - parent->begin()));
                 *slot = &destination;
                 destination.m_Father = parent;
             }
@@ -46,6 +47,7 @@ void MergeTransformInto(Transform& source, Transform& destination, bool copyLoca
     }
     Transform::TransformComList empty(source.m_Children.get_label());
     source.m_Children.swap(empty);
+    source.m_ChildPlacesKnown = 0;
     if (!copyLocal)
         return;
     destination.m_LocalPosition = source.m_LocalPosition;

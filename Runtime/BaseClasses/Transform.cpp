@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -44,21 +45,65 @@ bool IsFinite(float value) { return std::isfinite(value); }
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Component(label, mode), m_SendsTransformChanged(false), m_CachedWorldTransformType(0), m_HasCachedWorldMatrix(false),
       m_ChangedFlag(true), m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged), m_InternalTransformType(0),
-      m_WorldPosition{}, m_Children(label), m_SceneRootNode(this)
+      m_ChildLookupMissedSinceChange(false),
+      m_PlaceAmongSiblings(0), m_ChildPlacesKnown(0), m_WorldPosition{}, m_Children(label), m_SceneRootNode(this)
 {
+}
+
+size_t Transform::PositionOfChild(const Transform* child) const
+{
+    const size_t count = m_Children.size();
+    if (child == nullptr)
+        return static_cast<size_t>(std::find(m_Children.begin(), m_Children.end(), child) - m_Children.begin());
+    // Its kept place, or next to it: one sibling before it left or arrived since.
+    const size_t kept = child->m_PlaceAmongSiblings;
+    for (const size_t place : {kept, kept + 1, kept - 1})
+    {
+        if (place < count && m_Children[place] == child)
+        {
+            child->m_PlaceAmongSiblings = static_cast<uint32_t>(place);
+            return place;
+        }
+    }
+    // A child among the first m_ChildPlacesKnown would have been found at its kept place.
+    const size_t known = std::min<size_t>(m_ChildPlacesKnown, count);
+    if (!m_ChildLookupMissedSinceChange)
+    {
+        m_ChildLookupMissedSinceChange = true;
+        const size_t found = static_cast<size_t>(std::find(m_Children.begin() + known, m_Children.end(), child) - m_Children.begin());
+        if (found < count)
+        {
+            child->m_PlaceAmongSiblings = static_cast<uint32_t>(found);
+            return found;
+        }
+    }
+    else
+    {
+        for (size_t i = known; i < count; ++i)
+        {
+            Transform* passed = m_Children[i];
+            if (passed != nullptr)
+                passed->m_PlaceAmongSiblings = static_cast<uint32_t>(i);
+            m_ChildPlacesKnown = static_cast<uint32_t>(i + 1);
+            if (passed == child)
+                return i;
+        }
+    }
+    // Not among the others either: the list was changed without being told, or it is not listed.
+    const size_t found = static_cast<size_t>(std::find(m_Children.begin(), m_Children.begin() + known, child) - m_Children.begin());
+    return found < known ? found : count;
 }
 
 Transform::iterator Transform::Find(const Transform* child)
 {
-    return std::find(m_Children.begin(), m_Children.end(), child);
+    return m_Children.begin() + static_cast<std::ptrdiff_t>(PositionOfChild(child));
 }
 
 int Transform::GetOrder() const
 {
     if (m_Father == nullptr)
         return 0;
-    const TransformComList& siblings = m_Father->m_Children;
-    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    return static_cast<int>(m_Father->PositionOfChild(this));
 }
 
 Transform* Transform::FindPreviousSibling() const
@@ -131,7 +176,10 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     if (oldParent != nullptr)
         oldParent->ClearChild(this);
     if (parent != nullptr)
+    {
+        m_PlaceAmongSiblings = static_cast<uint32_t>(parent->m_Children.size());
         parent->m_Children.push_back(this);
+    }
     m_Father = parent;
 
     int mask = kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged;
@@ -176,8 +224,10 @@ void Transform::RemoveFromParent(bool notify)
 void Transform::ClearChild(Transform* child)
 {
     iterator found = Find(child);
-    if (found != m_Children.end())
-        m_Children.erase(found);
+    if (found == m_Children.end())
+        return;
+    ChildPlacesChangedFrom(static_cast<size_t>(found - m_Children.begin()));
+    m_Children.erase(found);
 }
 
 void Transform::ClearChildrenParentPointer()
@@ -200,8 +250,13 @@ void Transform::SetSiblingIndexInternal(int index, bool notify)
     if (target < count && siblings[target] == this)
         return;
     target = count == 0 ? 0 : std::min(target, count - 1);
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    siblings.insert(siblings.begin() + target, ImmediatePtr<Transform>(this));
+    const size_t place = m_Father->PositionOfChild(this);
+    if (place == count)
+        return;
+    m_Father->ChildPlacesChangedFrom(std::min(place, target));
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(place));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(target), ImmediatePtr<Transform>(this));
+    m_PlaceAmongSiblings = static_cast<uint32_t>(target);
     if (notify)
         SendTransformChanged(kSiblingOrderChanged);
 }
@@ -216,12 +271,19 @@ void Transform::MoveAfter(Transform* sibling)
     if (IsChildOrSameTransform(sibling, this) || m_Father == nullptr || m_Father->m_Children.size() < 2)
         return;
     TransformComList& siblings = m_Father->m_Children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    iterator found = std::find(siblings.begin(), siblings.end(), sibling);
+    m_Father->ClearChild(this);
+    iterator found = m_Father->Find(sibling);
     if (found != siblings.end() && found + 1 != siblings.end())
+    {
+        m_Father->ChildPlacesChangedFrom(static_cast<size_t>(found + 1 - siblings.begin()));
+        m_PlaceAmongSiblings = static_cast<uint32_t>(found + 1 - siblings.begin());
         siblings.insert(found + 1, ImmediatePtr<Transform>(this));
+    }
     else
+    {
+        m_PlaceAmongSiblings = static_cast<uint32_t>(siblings.size());
         siblings.push_back(this);
+    }
     SendTransformChanged(kSiblingOrderChanged);
 }
 
@@ -388,6 +450,7 @@ void Transform::CheckConsistency()
         {
             DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, kTransformSourceFile, 1712, kLogModeError,
                               GetInstanceID());
+            ChildPlacesChangedFrom(i);
             m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
         }
         else if (child->m_Father == this)
@@ -397,6 +460,7 @@ void Transform::CheckConsistency()
             {
                 if (m_Children[j] == child)
                 {
+                    ChildPlacesChangedFrom(j);
                     m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(j));
                     removed = true;
                 }
@@ -410,6 +474,7 @@ void Transform::CheckConsistency()
         }
         else
         {
+            ChildPlacesChangedFrom(i);
             m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
             DebugStringToFile("CheckConsistency: Transform child has another parent", 0, kTransformSourceFile, 1736, kLogModeError,
                               child->GetInstanceID());

@@ -54,7 +54,7 @@ class Transform : public Tolva::Component
     Transform&  GetChild(int i) const               { return *m_Children[static_cast<size_t>(i)]; }   // not checked
     iterator    begin()                             { return m_Children.begin(); }
     iterator    end()                               { return m_Children.end(); }
-    TransformComList& GetChildrenInternal()         { return m_Children; }
+    TransformComList& GetChildrenInternal()         { m_ChildPlacesKnown = 0; return m_Children; }
     iterator    Find(const Transform* child);       // its position among the children, or end()
     int         GetOrder() const;                   // index among the siblings; 0 for a root
     Transform*  FindPreviousSibling() const;        // null for a root or the first child
@@ -187,6 +187,9 @@ protected:
     void        SetSendsTransformChanged(bool sends) { m_SendsTransformChanged = sends; }
 
 private:
+    size_t      PositionOfChild(const Transform* child) const; // the first occurrence, or the count
+    void        ChildPlacesChangedFrom(size_t position);       // before children from there move
+
     friend void MergeTransformInto(Transform& source, Transform& destination, bool copyLocal);
 
     void        SetCacheDirty();                    // this and every descendant, no message
@@ -246,7 +249,14 @@ private:
     bool m_ChangedFlag;
     uint8_t m_PendingChangeMask;
     uint8_t m_InternalTransformType;
+    mutable bool m_ChildLookupMissedSinceChange;
     ImmediatePtr<Transform> m_Father;
+    // Where this transform was last found among its parent's children; a lookup checks it before
+    // searching. The first m_ChildPlacesKnown children's are right, so a lookup that misses
+    // searches after them; from the second miss since the children last moved, it tells each
+    // child it passes its place, so that a list read many times is searched once.
+    mutable uint32_t m_PlaceAmongSiblings;
+    mutable uint32_t m_ChildPlacesKnown;
     mutable WorldPositionCache m_WorldPosition;
     TransformComList m_Children;
     mutable Matrix4x4f m_CachedWorldMatrix;
@@ -277,6 +287,13 @@ inline void Transform::ForgetKeptWorldPositions()
         ForgetAllWorldPositions();
 }
 
+inline void Transform::ChildPlacesChangedFrom(size_t position)
+{
+    if (position < m_ChildPlacesKnown)
+        m_ChildPlacesKnown = static_cast<uint32_t>(position);
+    m_ChildLookupMissedSinceChange = false;
+}
+
 // Inline: the animators' and the scripts' loops of writes call it once a transform.
 inline void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
@@ -297,6 +314,8 @@ void Transform::Transfer(TransferFunction& transfer)
     if ((transfer.GetFlags() & kCopyTransfer) == 0)
     {
         transfer.Transfer(m_Children, "m_Children", TransferMetaFlags(0x10041));
+        if (transfer.IsReading() || transfer.IsReadingPPtr())
+            m_ChildPlacesKnown = 0;
         transfer.Transfer(m_Father, "m_Father", TransferMetaFlags(0x10001));
     }
     if (transfer.IsReading())

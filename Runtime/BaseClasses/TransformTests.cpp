@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace SceneTests
@@ -267,6 +268,124 @@ TEST_F(TransformTest, SiblingOrderOperations)
     EXPECT_EQ(0, GetTransformDepth(parent));
     EXPECT_EQ(1, GetTransformDepth(b));
     EXPECT_EQ(&parent, &b.GetRoot());
+}
+
+// Many moves among one parent's children, in several orders. Each step is one letter's child and
+// what is done to it: '-' leaves the parent, '!' is taken out as a destruction does, '+' joins
+// again at the end, '<' and '>' go first and last, a digit is its new sibling index, '^x' puts it
+// after x. Every child's index is asked after every step, from the last or the first in turn, and
+// must be its place in the list.
+TEST_F(TransformTest, ChildrenMovedOrRemovedInAnyOrderKeepTheirPlacesRight)
+{
+    struct Case
+    {
+        const char* steps;
+        const char* order;   // worked by hand
+    };
+    const Case cases[] = {
+        {"a- b- c-", "def"},
+        {"f- e- d-", "abc"},
+        {"c- d- b- e-", "af"},
+        {"a! b! c! d! e! f!", ""},
+        {"f! a! e! b!", "cd"},
+        {"a- a+ b- b+", "cdefab"},
+        {"f- f+ f- f+", "abcdef"},
+        {"a> b> c>", "defabc"},
+        {"f< e< d<", "defabc"},
+        {"a< f< c<", "cfabde"},
+        {"a3 f0 c5", "fbdaec"},
+        {"b9 a0 e1", "aecdfb"},
+        {"a^f d^a b^b", "bcefad"},
+        {"c- a^c b^f", "defba"},
+        {"c- e- c+ a^c f<", "fbdca"},
+        {"a! b> c0 d- e^b", "cfbe"},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.steps);
+        Transform& parent = Node("parent", nullptr, false);
+        std::map<char, Transform*> children;
+        for (char name = 'a'; name <= 'f'; ++name)
+            children[name] = &Node(std::string(1, name).c_str(), &parent, false);
+        const auto order = [&parent] {
+            std::string names;
+            for (int i = 0; i < parent.GetChildrenCount(); ++i)
+                names += parent.GetChild(i).GetName();
+            return names;
+        };
+        bool backwards = false;
+        const auto checkPlaces = [&parent, &backwards] {
+            const int count = parent.GetChildrenCount();
+            backwards = !backwards;
+            for (int n = 0; n < count; ++n)
+            {
+                const int i = backwards ? count - 1 - n : n;
+                EXPECT_EQ(i, parent.GetChild(i).GetOrder());
+                EXPECT_EQ(parent.begin() + i, parent.Find(&parent.GetChild(i)));
+                EXPECT_EQ(i == 0 ? nullptr : &parent.GetChild(i - 1), parent.GetChild(i).FindPreviousSibling());
+            }
+        };
+        checkPlaces();
+        for (const char* step = testCase.steps; *step != '\0'; ++step)
+        {
+            if (*step == ' ')
+                continue;
+            Transform& child = *children[*step++];
+            if (*step == '-')
+                child.SetParent(nullptr);
+            else if (*step == '!')
+            {
+                child.RemoveFromParent(false);
+                child.GetParentPtrInternal() = nullptr;
+            }
+            else if (*step == '+')
+                child.SetParent(&parent);
+            else if (*step == '<')
+                child.SetAsFirstSibling();
+            else if (*step == '>')
+                child.SetAsLastSibling();
+            else if (*step == '^')
+                child.MoveAfter(children[*++step]);
+            else
+                child.SetSiblingIndex(*step - '0');
+            checkPlaces();
+        }
+        EXPECT_EQ(testCase.order, order());
+        for (const auto& named : children)
+        {
+            const bool listed = std::string(testCase.order).find(named.first) != std::string::npos;
+            EXPECT_EQ(listed ? parent.begin() + static_cast<std::ptrdiff_t>(std::string(testCase.order).find(named.first)) : parent.end(),
+                      parent.Find(named.second));
+        }
+    }
+}
+
+// Code that holds the list itself may reorder it without a word; every place asked after is still
+// the true one.
+TEST_F(TransformTest, PlacesAskedAfterTheListWasReorderedDirectlyAreRight)
+{
+    Transform& parent = Node("parent", nullptr, false);
+    std::vector<Transform*> children;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        children.push_back(&Node(name, &parent, false));
+    Transform::TransformComList& list = parent.GetChildrenInternal();
+    struct Swap
+    {
+        size_t first, second;
+        int places[6];   // of a b c d e f afterwards, worked by hand
+    };
+    const Swap swaps[] = {
+        {0, 5, {5, 1, 2, 3, 4, 0}},   // f b c d e a
+        {1, 3, {5, 3, 2, 1, 4, 0}},   // f d c b e a
+        {0, 2, {5, 3, 0, 1, 4, 2}},   // c d f b e a
+    };
+    for (const Swap& swap : swaps)
+    {
+        std::swap(list[swap.first], list[swap.second]);
+        for (size_t i = 0; i < children.size(); ++i)
+            EXPECT_EQ(swap.places[i], children[i]->GetOrder());
+    }
+    EXPECT_EQ(children[1], children[4]->FindPreviousSibling());
 }
 
 TEST_F(TransformTest, PathLookups)
