@@ -210,7 +210,7 @@ void ContactListener2D::EndContact(b2Contact* contact)
 void ContactListener2D::ReportContacts()
 {
     ProfilerAutoSample sample(&gReportingMarker);
-    m_Reports.clear();
+    ClearReports();
     for (auto it = m_Table.begin(); it != m_Table.end();)
     {
         Contact2D& record = it->second.record;
@@ -258,7 +258,14 @@ void ContactListener2D::ReportContacts()
         Contact2D report = m_Reports[i];
         Deliver(report, i);
     }
+    ClearReports();
+}
+
+void ContactListener2D::ClearReports()
+{
     m_Reports.clear();
+    m_ReportsByObject.clear();
+    m_ReportsIndexed = false;
 }
 
 void ContactListener2D::Deliver(Contact2D& report, size_t index)
@@ -299,15 +306,32 @@ void ContactListener2D::Deliver(Contact2D& report, size_t index)
     }
 }
 
+void ContactListener2D::IndexReports()
+{
+    m_ReportsByObject.clear();
+    m_ReportsByObject.reserve(m_Reports.size() * 4);
+    for (size_t i = 0; i < m_Reports.size(); ++i)
+    {
+        const Contact2D& report = m_Reports[i];
+        for (const void* named : {static_cast<const void*>(report.colliderA), static_cast<const void*>(report.colliderB),
+                                  static_cast<const void*>(report.rigidbodyA), static_cast<const void*>(report.rigidbodyB)})
+            if (named != nullptr)
+                m_ReportsByObject.emplace_back(reinterpret_cast<uintptr_t>(named), uint32_t(i));
+    }
+    std::sort(m_ReportsByObject.begin(), m_ReportsByObject.end());
+    m_ReportsIndexed = true;
+}
+
 void ContactListener2D::CancelPending(const Collider2D* collider, const Rigidbody2D* body)
 {
-    for (Contact2D& report : m_Reports)
-    {
-        const bool names = collider != nullptr ? (report.colliderA == collider || report.colliderB == collider)
-                                               : (report.rigidbodyA == body || report.rigidbodyB == body);
-        if (names)
-            report.state = kContactNone;
-    }
+    if (m_Reports.empty())
+        return;
+    if (!m_ReportsIndexed)
+        IndexReports();
+    const uintptr_t named = collider != nullptr ? reinterpret_cast<uintptr_t>(collider) : reinterpret_cast<uintptr_t>(body);
+    const auto first = std::lower_bound(m_ReportsByObject.begin(), m_ReportsByObject.end(), std::make_pair(named, uint32_t(0)));
+    for (auto it = first; it != m_ReportsByObject.end() && it->first == named; ++it)
+        m_Reports[it->second].state = kContactNone;
 }
 
 ContactListener2D::Entry& ContactListener2D::Acquire(const Key& key)

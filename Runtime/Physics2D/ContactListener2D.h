@@ -123,10 +123,18 @@ private:
     // The record of the contact's colliders (a, b: its fixtures'), null without one.
     Contact2D* FindRecord(const b2Contact& contact, const Collider2D*& a, const Collider2D*& b) const;
     void Deliver(Contact2D& report, size_t index);    // index: the report's entry, cancelled meanwhile or not
+    // The reports not yet delivered that name the collider (else the rigid body) are dropped.
     void CancelPending(const Collider2D* collider, const Rigidbody2D* body);
+    void IndexReports();
+    void ClearReports();
 
     Table m_Table;
     std::unordered_map<int, std::vector<Listed> > m_Listed;     // by instance ID of a collider or rigid body
     std::vector<Contact2D> m_Reports;
+    // While reports are delivered: the place of each under every collider and rigid body it names,
+    // sorted by the object; made at a delivery's first cancellation, so that a wave of them (a
+    // script deactivating many objects from a message) costs one pass over the reports.
+    std::vector<std::pair<uintptr_t, uint32_t> > m_ReportsByObject;   // by address
+    bool m_ReportsIndexed = false;
     Box2DAdapter::DisabledContacts m_Disabled;
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,10 @@ class CollisionCounter2D : public Tolva::Component
 
     int counts[3] = {0, 0, 0};                  // enters, stays, exits
     Contact2D last;
+    std::map<const Collider2D*, int> entered;   // enters by the other collider
+    int toRemoved = 0;                          // messages naming a collider inactive or disabled
+    // Runs once, at the next message any counter gets, with that message's record.
+    static std::function<void(const Contact2D&)> s_AtNextMessage;
 
 protected:
     ~CollisionCounter2D() override {}
@@ -38,8 +44,22 @@ private:
     {
         ++counts[kind];
         last = *data.GetPointer<Contact2D>();
+        const Collider2D* own = last.flipped ? last.colliderA : last.colliderB;     // seen from A's side when flipped
+        const Collider2D* other = last.flipped ? last.colliderB : last.colliderA;
+        if (kind == 0)
+            ++entered[other];
+        if (!other->IsActive() || !other->GetEnabled() || !own->IsActive() || !own->GetEnabled())
+            ++toRemoved;
+        if (s_AtNextMessage)
+        {
+            const std::function<void(const Contact2D&)> wave = std::move(s_AtNextMessage);
+            s_AtNextMessage = nullptr;
+            wave(last);
+        }
     }
 };
+
+std::function<void(const Contact2D&)> CollisionCounter2D::s_AtNextMessage;
 
 class ContactRecords2DTest : public Physics2DTest
 {
@@ -282,6 +302,86 @@ TEST_F(ContactRecords2DTest, PartsOfTouchingBoxesGoneInOneFrameEndOnlyTheirOwnRe
         for (int id : ids)
             if (Object* object = Object::IDToPointer(id))
                 DestroyObjectHighLevel(static_cast<Tolva::GameObject*>(object), true);
+    }
+}
+
+// Eight boxes in a row on rigid bodies, each touching its neighbours (7 pairs) and listening. The
+// first message of their first step removes a set of them (deactivated or their colliders
+// disabled), all but the two the message names: no message reaches or names a removed box after,
+// every pair of boxes left is entered once from each side, and the next step each box left stays
+// once with each neighbour left and nothing else.
+TEST_F(ContactRecords2DTest, AWaveOfRemovalsDuringDeliveryDropsExactlyTheirPendingMessages)
+{
+    enum Removal { kKept, kDeactivate, kDisable };
+    const Removal O = kKept, D = kDeactivate, X = kDisable;
+    struct Case
+    {
+        const char* name;
+        Removal removals[8];
+    };
+    const Case kCases[] = {
+        {"one in the middle deactivated", {O, O, O, D, O, O, O, O}},
+        {"both ends deactivated", {D, O, O, O, O, O, O, D}},
+        {"three neighbours disabled", {O, O, X, X, X, O, O, O}},
+        {"every other one, of both kinds", {D, O, X, O, D, O, X, O}},
+        {"all but the ends", {O, D, X, D, X, D, X, O}},
+    };
+    for (const Case& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        Tolva::GameObject* objects[8];
+        BoxCollider2D* boxes[8];
+        CollisionCounter2D* counters[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            objects[i] = &NewGameObject("Box", Vector3f(float(i), 5.0f, 0.0f));
+            Rigidbody2D& body = Add<Rigidbody2D>(*objects[i]);
+            body.SetGravityScale(0.0f);
+            body.SetSleepMode(Rigidbody2D::kNeverSleep);
+            boxes[i] = &Add<BoxCollider2D>(*objects[i]);
+            counters[i] = &Add<CollisionCounter2D>(*objects[i]);
+        }
+        bool removed[8] = {};
+        CollisionCounter2D::s_AtNextMessage = [&](const Contact2D& first) {
+            for (int i = 0; i < 8; ++i)
+            {
+                if (test.removals[i] == kKept || first.colliderA == boxes[i] || first.colliderB == boxes[i])
+                    continue;
+                removed[i] = true;
+                if (test.removals[i] == kDeactivate)
+                    objects[i]->SetSelfActive(false);
+                else
+                    boxes[i]->SetEnabled(false);
+            }
+        };
+        Step(1);
+        EXPECT_FALSE(CollisionCounter2D::s_AtNextMessage) << "the first step sent messages";
+        int stays[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(0, counters[i]->toRemoved) << i;
+            stays[i] = counters[i]->counts[1];
+            if (removed[i])
+                continue;
+            for (int j : {i - 1, i + 1})
+            {
+                if (j >= 0 && j < 8 && !removed[j])
+                {
+                    EXPECT_EQ(1, counters[i]->entered[boxes[j]]) << i << " entering " << j;
+                }
+            }
+        }
+        Step(1);
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(0, counters[i]->toRemoved) << i;
+            int left = 0;
+            for (int j : {i - 1, i + 1})
+                left += j >= 0 && j < 8 && !removed[j] ? 1 : 0;
+            EXPECT_EQ(removed[i] ? 0 : left, counters[i]->counts[1] - stays[i]) << i;
+        }
+        for (Tolva::GameObject* object : objects)
+            DestroyObjectHighLevel(object, true);
     }
 }
 }
