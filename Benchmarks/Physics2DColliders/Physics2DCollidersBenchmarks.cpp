@@ -9,6 +9,10 @@
 // Idle: one fixed step (0.02 s) of a world holding the N colliders and nothing else, against
 // b2World::Step of one static body with the N fixtures.
 //
+// One long edge: an EdgeCollider2D of N segments (N = 1,000 and 10,000) along the x axis, made and
+// stepped once (untimed), then destroyed; against a user of Box2D who makes the same N edge
+// fixtures on one static body and destroys them newest first. items_per_second counts segments.
+//
 // A pile of N touching bodies (N = 1,000 and 10,000): unit trigger boxes on dynamic rigid bodies,
 // 100 to a row 0.9 units apart without gravity, so that each overlaps up to eight neighbours and
 // every overlap keeps a contact record. Each iteration makes the pile and steps once (untimed),
@@ -20,6 +24,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/TestFixtures/Physics2DClasses.h"
@@ -43,7 +48,11 @@ void InitializeEngineOnce()
 {
     static bool done = false;
     if (!done)
+    {
         InitializePhysics2DClasses();
+        EdgeCollider2D::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
     done = true;
 }
 
@@ -276,6 +285,57 @@ void DestroyStaticFixturesOfBox2D(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 
+// The points of an edge of count segments half a unit long along the x axis.
+std::vector<Vector2f> EdgePoints(int count)
+{
+    std::vector<Vector2f> points;
+    for (int i = 0; i <= count; ++i)
+        points.push_back(Vector2f(float(i) * 0.5f, 0.0f));
+    return points;
+}
+
+void DestroyLongEdgeCollider(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "DestroyEdgeFixturesOfBox2D");
+    const int count = int(state.range(0));
+    const std::vector<Vector2f> points = EdgePoints(count);
+    StaticLevel level(1);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        EdgeCollider2D* edge = static_cast<EdgeCollider2D*>(AddComponent(*level.objects.front(), EdgeCollider2D::GetClassIDStatic(), nullptr, nullptr));
+        edge->SetPoints(points.data(), points.size());
+        level.manager->FixedUpdate(kStep);
+        state.ResumeTiming();
+        DestroyObjectHighLevel(edge, true);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
+void DestroyEdgeFixturesOfBox2D(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const std::vector<Vector2f> points = EdgePoints(count);
+    Box2DLevel level;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < count; ++i)
+        {
+            b2EdgeShape shape;
+            shape.SetTwoSided(b2Vec2(points[size_t(i)].x, points[size_t(i)].y), b2Vec2(points[size_t(i) + 1].x, points[size_t(i) + 1].y));
+            b2FixtureDef fixture;
+            fixture.shape = &shape;
+            fixture.friction = 0.4f;
+            level.fixtures.push_back(level.body->CreateFixture(&fixture));
+        }
+        level.world.Step(kStep, 8, 3);
+        state.ResumeTiming();
+        level.DestroyFixturesNewestFirst();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
 void StepWithStaticColliders(benchmark::State& state)
 {
     TolvaBench::MeasureAgainst(state, "StepOfBox2DWithStaticFixtures");
@@ -299,6 +359,8 @@ void StepOfBox2DWithStaticFixtures(benchmark::State& state)
 
 BENCHMARK(DestroyStaticColliders)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DestroyStaticFixturesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyLongEdgeCollider)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyEdgeFixturesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepWithStaticColliders)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOfBox2DWithStaticFixtures)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DestroyTouchingBodies)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);

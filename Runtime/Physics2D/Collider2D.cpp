@@ -373,17 +373,33 @@ void Collider2D::DestroyShapes(bool recreating)
         if (ContactListener2D* listener = GetContactListener2D())
             listener->SetColliderContactsState(*this, recreating ? kContactRecreating : kContactNone);
         b2Body* body = m_Shapes.front()->GetBody();
-        for (b2Fixture* fixture : m_Shapes)
-            Box2DAdapter::DestroyFixture(*body, fixture);
-        if (Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body))
-            rigidbody->UpdateMass();
-        else if (GroundBodies* grounds = GetGroundBodies())
-            grounds->Give(*body, int(m_Shapes.size()));
+        GroundBodies* grounds = GetGroundBodies();
+        // A further ground body holding this collider's fixtures alone goes with them.
+        const bool emptied = grounds != nullptr && grounds->Holds(*body) && HoldsOnlyOwnFixtures(*body) && grounds->Empty(*body);
+        if (!emptied)
+        {
+            // Newest first: Box2D finds each at the head of the body's fixture list (newest
+            // first) instead of walking past every later one.
+            for (auto it = m_Shapes.rbegin(); it != m_Shapes.rend(); ++it)
+                Box2DAdapter::DestroyFixture(*body, *it);
+            if (Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body))
+                rigidbody->UpdateMass();
+            else if (grounds != nullptr)
+                grounds->Give(*body, int(m_Shapes.size()));
+        }
         m_Shapes.clear();
         m_ShapeMass.clear();
     }
     m_ErrorState = 0;
     m_CreationTransform.SetIdentity();
+}
+
+bool Collider2D::HoldsOnlyOwnFixtures(const b2Body& body) const
+{
+    size_t count = 0;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr && count <= m_Shapes.size(); fixture = fixture->GetNext())
+        ++count;
+    return count == m_Shapes.size();
 }
 
 void Collider2D::RecreateShapes(bool recreating, const Rigidbody2D* ignore)

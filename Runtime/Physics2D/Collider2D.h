@@ -122,6 +122,7 @@ private:
     static void OnLayerChanged(void* receiver, int, MessageData& data);
     static void OnComponentsChanged(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
+    bool HoldsOnlyOwnFixtures(const b2Body& body) const;     // the body holds these fixtures and no other
     bool ComputeCollisionListener() const;
     // The marks of every fixture: the pre-solve mark (Box2DAdapter::kPreSolveMark: used by an
     // effector or listened to) and the filter's layer (Box2DAdapter::SetFilterLayer: enabled, no

@@ -58,8 +58,11 @@ b2Body& GroundBodies::Take(b2World& world, int count)
     {
         Holder& holder = m_Bodies[m_Open.back()];
         // A full body leaves the list at the next look, so that a collider rebuilt at once
-        // (destroyed and made again) finds its room where it was.
-        if (holder.fixtures == 0 || holder.fixtures + count <= kFixturesPerBody)
+        // (destroyed and made again) finds its room where it was. A collider of more fixtures
+        // than a body holds takes an empty further body, never the ground: one it holds alone
+        // goes with its fixtures (Empty).
+        const bool roomy = holder.fixtures == 0 && (count <= kFixturesPerBody || m_Open.back() != 0);
+        if (roomy || holder.fixtures + count <= kFixturesPerBody)
         {
             holder.fixtures += count;
             return *holder.body;
@@ -92,6 +95,24 @@ void GroundBodies::Give(b2Body& body, int count)
     holder.fixtures = holder.fixtures > count ? holder.fixtures - count : 0;
     if (holder.fixtures < kFixturesPerBody)
         Open(found->second);
+}
+
+bool GroundBodies::Empty(b2Body& body)
+{
+    const auto found = m_Index.find(&body);
+    b2World& world = *body.GetWorld();
+    if (found == m_Index.end() || found->second == 0 || world.IsLocked())
+        return false;
+    const size_t index = found->second;
+    m_Index.erase(found);
+    world.DestroyBody(&body);
+    const b2BodyDef def;
+    b2Body* fresh = world.CreateBody(&def);
+    m_Index[fresh] = index;
+    m_Bodies[index].body = fresh;
+    m_Bodies[index].fixtures = 0;
+    Open(index);
+    return true;
 }
 
 bool GroundBodies::Holds(const b2Body& body) const

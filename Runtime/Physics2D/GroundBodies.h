@@ -4,7 +4,8 @@
 // world's ground body first, then further ones as each fills. Box2D destroys a fixture by walking
 // its body's fixture list (newest first) and contact list, so a single body holding every such
 // fixture made destroying a level of them, oldest first, cost the square of their number; a
-// body here holds at most kFixturesPerBody (one collider of more gets a body of its own). The
+// body here holds at most kFixturesPerBody (one collider of more gets a further body of its own,
+// destroyed with its fixtures and replaced by an empty one when the collider goes). The
 // bodies differ from the ground alone in that Box2D does not keep the further ones apart from a
 // body jointed to the ground without collision: the contact filter does (KeptApartFromGround).
 // An emptied further body stays for later fixtures. Main thread only.
@@ -27,6 +28,11 @@ public:
     // further body can be made (the world is stepping).
     b2Body& Take(b2World& world, int count);
     void    Give(b2Body& body, int count);              // count fixtures of a ground body destroyed
+    // A further body's fixtures and contacts destroyed at once (Box2D destroying a body walks its
+    // fixtures and contacts once, where destroying each fixture walks the body's contacts): a new
+    // empty body takes its place. False, and nothing done, for the ground itself, a body that is
+    // not one of these or while the world steps.
+    bool    Empty(b2Body& body);
     bool    Holds(const b2Body& body) const;            // the ground or a further body
     size_t  GetExtraCount() const                       { return m_Bodies.empty() ? 0 : m_Bodies.size() - 1; }
     size_t  GetCount() const                            { return m_Bodies.size(); }
