@@ -9,6 +9,10 @@
 // Idle: one fixed step (0.02 s) of a world holding the N colliders and nothing else, against
 // b2World::Step of one static body with the N fixtures.
 //
+// Adding them: each iteration destroys the last iteration's colliders and steps (untimed), then a
+// script's frame adds a BoxCollider2D to each of the N game objects; against a user of Box2D who
+// makes the same N box fixtures on one static body. items_per_second counts colliders.
+//
 // One long edge: an EdgeCollider2D of N segments (N = 1,000 and 10,000) along the x axis, made and
 // stepped once (untimed), then destroyed; against a user of Box2D who makes the same N edge
 // fixtures on one static body and destroys them newest first. items_per_second counts segments.
@@ -285,6 +289,37 @@ void DestroyStaticFixturesOfBox2D(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 
+void AddStaticColliders(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "AddStaticFixturesOfBox2D");
+    const int count = int(state.range(0));
+    StaticLevel level(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        level.DestroyColliders();
+        level.manager->FixedUpdate(kStep);
+        state.ResumeTiming();
+        level.AddColliders();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
+void AddStaticFixturesOfBox2D(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Box2DLevel level;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        level.DestroyFixturesNewestFirst();
+        level.world.Step(kStep, 8, 3);
+        state.ResumeTiming();
+        level.AddFixtures(count);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
 // The points of an edge of count segments half a unit long along the x axis.
 std::vector<Vector2f> EdgePoints(int count)
 {
@@ -359,6 +394,8 @@ void StepOfBox2DWithStaticFixtures(benchmark::State& state)
 
 BENCHMARK(DestroyStaticColliders)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DestroyStaticFixturesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AddStaticColliders)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AddStaticFixturesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DestroyLongEdgeCollider)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DestroyEdgeFixturesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepWithStaticColliders)->Arg(1000)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);

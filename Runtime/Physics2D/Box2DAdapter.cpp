@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/Box2DAdapter.h"
 
+#include <box2d/b2_circle_shape.h>
+
 namespace Box2DAdapter
 {
 b2Fixture* CreateFixtureDeferringMass(b2Body& body, const b2FixtureDef& def)
@@ -16,6 +18,47 @@ b2Fixture* CreateFixtureDeferringMass(b2Body& body, const b2FixtureDef& def)
 void DestroyFixture(b2Body& body, b2Fixture* fixture)
 {
     body.DestroyFixture(fixture);
+}
+
+namespace
+{
+bool Same(const b2Vec2& a, const b2Vec2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool SamePolygon(const b2PolygonShape& a, const b2PolygonShape& b)
+{
+    if (a.m_count != b.m_count || !Same(a.m_centroid, b.m_centroid))
+        return false;
+    for (int i = 0; i < a.m_count; ++i)
+        if (!Same(a.m_vertices[i], b.m_vertices[i]) || !Same(a.m_normals[i], b.m_normals[i]))
+            return false;
+    return true;
+}
+
+bool SameEdge(const b2EdgeShape& a, const b2EdgeShape& b)
+{
+    return a.m_oneSided == b.m_oneSided && Same(a.m_vertex0, b.m_vertex0) && Same(a.m_vertex1, b.m_vertex1) &&
+           Same(a.m_vertex2, b.m_vertex2) && Same(a.m_vertex3, b.m_vertex3);
+}
+}
+
+bool SameShape(const b2Shape& a, const b2Shape& b)
+{
+    if (a.GetType() != b.GetType() || a.m_radius != b.m_radius)
+        return false;
+    switch (a.GetType())
+    {
+    case b2Shape::e_circle:
+        return Same(static_cast<const b2CircleShape&>(a).m_p, static_cast<const b2CircleShape&>(b).m_p);
+    case b2Shape::e_edge:
+        return SameEdge(static_cast<const b2EdgeShape&>(a), static_cast<const b2EdgeShape&>(b));
+    case b2Shape::e_polygon:
+        return SamePolygon(static_cast<const b2PolygonShape&>(a), static_cast<const b2PolygonShape&>(b));
+    default:
+        return false;
+    }
 }
 
 void SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count, float radius)

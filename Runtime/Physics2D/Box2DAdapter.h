@@ -54,6 +54,10 @@ b2Fixture* CreateFixtureDeferringMass(b2Body& body, const b2FixtureDef& def);
 // Destroys the fixture; the body's mass is reset by Box2D (it always is on destruction).
 void DestroyFixture(b2Body& body, b2Fixture* fixture);
 
+// Whether the two shapes are of one kind with the same geometry and radius, value for value
+// (chains never are: the module makes none).
+bool SameShape(const b2Shape& a, const b2Shape& b);
+
 // A convex polygon of count (3..8) points that the caller has validated, with the skin radius.
 void SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count, float radius);
 // A two-sided segment from a to b with the skin radius (one fixture per segment of an open chain).

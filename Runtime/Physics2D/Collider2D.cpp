@@ -72,6 +72,8 @@ Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode)
     , m_HasCollisionListener(false)
     , m_ErrorState(0)
     , m_EffectorID(0)
+    , m_CreationStep(0)
+    , m_KeepMatchingShapes(false)
     , m_CreationBodyScale(0.0f, 0.0f, 0.0f)
 {
     m_CreationTransform.SetIdentity();
@@ -142,7 +144,12 @@ void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
     // a body that starts asleep asleep.
     if (!IsActive() || (mode != kDefaultAwakeFromLoad && (mode & (4 | 16)) == 0))
         return;
-    RecreateShapes((mode & 16) != 0, nullptr);
+    // Fixtures made when the collider joined its manager a moment ago are rebuilt only when
+    // something changed them since.
+    if ((mode & 16) == 0 && HasFreshShapes())
+        RebuildFreshShapes();
+    else
+        RecreateShapes((mode & 16) != 0, nullptr);
     if (Rigidbody2D* body = GetAttachedRigidbody(false))
         body->SetSleeping(false);
 }
@@ -283,15 +290,26 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& target, const 
     if (!IsActive() || !GetEnabled())
         return;
     ProfilerAutoSample sample(&gShapeGenerationMarker, GetInstanceID());
-    GroundBodies* grounds = &target == GetGroundBody() ? GetGroundBodies() : nullptr;
-    b2Body& body = grounds != nullptr ? grounds->Take(*target.GetWorld(), count) : target;
-    Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(body);
+    // No ground body carries a rigid body, whichever of them Take gives.
+    Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(target);
     b2FixtureDef def;
     GetFrictionAndBounciness(def.friction, def.restitution);
     def.density = rigidbody != nullptr && rigidbody->GetUseAutoMass() ? m_Density : 1.0f;
     def.isSensor = m_IsTrigger;
     def.restitutionThreshold = gPhysics2DTuning.velocityThreshold;
     Box2DAdapter::SetCollider(def, this);
+    if (m_KeepMatchingShapes)
+    {
+        m_KeepMatchingShapes = false;
+        if (FixturesMatch(target, def, shapes, count))
+        {
+            FinishFixtures(matrix, *m_Shapes.front()->GetBody(), rigidbody);
+            return;
+        }
+        DropShapes();
+    }
+    GroundBodies* grounds = &target == GetGroundBody() ? GetGroundBodies() : nullptr;
+    b2Body& body = grounds != nullptr ? grounds->Take(*target.GetWorld(), count) : target;
     m_Shapes.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {
@@ -306,6 +324,11 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& target, const 
     }
     if (grounds != nullptr && int(m_Shapes.size()) < count)
         grounds->Give(body, count - int(m_Shapes.size()));
+    FinishFixtures(matrix, body, rigidbody);
+}
+
+void Collider2D::FinishFixtures(const Matrix4x4f& matrix, b2Body& body, Rigidbody2D* rigidbody)
+{
     // The rigid body's mass rule stands in for Box2D's own reset.
     if (rigidbody != nullptr)
         rigidbody->UpdateMass();
@@ -313,8 +336,60 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& target, const 
         body.ResetMassData();
     m_CreationTransform = matrix;
     m_CreationBodyScale = BodyScale(rigidbody);
+    const Physics2DManager* manager = GetPhysics2DManagerPtr();
+    m_CreationStep = manager != nullptr ? manager->GetStepCount() : 0;
     m_HasCollisionListener = ComputeCollisionListener();   // new fixtures touch nothing yet
     MarkFixtures();
+}
+
+bool Collider2D::HasFreshShapes() const
+{
+    const Physics2DManager* manager = GetPhysics2DManagerPtr();
+    return !m_Shapes.empty() && manager != nullptr && manager->GetStepCount() == m_CreationStep;
+}
+
+void Collider2D::RebuildFreshShapes()
+{
+    WakeTouchingBodies();
+    m_ErrorState = 0;
+    const bool live = GetEnabled() && IsActive() && GetGroundBody() != nullptr;
+    m_KeepMatchingShapes = live;
+    if (live)
+        CreateShapes(nullptr);
+    // The build clears the mark once it gets to the fixtures; still set, the kind made none
+    // (its geometry went bad), and the old ones go as they would in a rebuild.
+    if (live && !m_KeepMatchingShapes)
+        return;
+    m_KeepMatchingShapes = false;
+    DropShapes();
+}
+
+void Collider2D::DropShapes()
+{
+    const int error = m_ErrorState;
+    DestroyShapes(false);
+    m_ErrorState = error;
+}
+
+bool Collider2D::FixturesMatch(const b2Body& target, const b2FixtureDef& def, const b2Shape* const* shapes, int count) const
+{
+    if (int(m_Shapes.size()) != count || count == 0)
+        return false;
+    const b2Body& body = *m_Shapes.front()->GetBody();
+    const GroundBodies* grounds = &target == GetGroundBody() ? GetGroundBodies() : nullptr;
+    if (grounds != nullptr ? !grounds->Holds(body) : &body != &target)
+        return false;
+    if (body.GetFixtureList() != m_Shapes.back())
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const b2Fixture& fixture = *m_Shapes[size_t(i)];
+        if (fixture.GetFriction() != def.friction || fixture.GetRestitution() != def.restitution || fixture.GetDensity() != def.density ||
+            fixture.IsSensor() != def.isSensor || fixture.GetRestitutionThreshold() != def.restitutionThreshold ||
+            !Box2DAdapter::SameShape(*fixture.GetShape(), *shapes[i]))
+            return false;
+    }
+    return true;
 }
 
 void Collider2D::SetUsedByEffector(bool used)

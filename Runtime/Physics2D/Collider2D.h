@@ -122,7 +122,17 @@ private:
     static void OnLayerChanged(void* receiver, int, MessageData& data);
     static void OnComponentsChanged(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
+    // Whether the fixtures were made since the world last stepped: they touch nothing yet.
+    bool HasFreshShapes() const;
+    // A rebuild of fresh fixtures that keeps them when the kind would make the same ones on the
+    // same body, still at the head of its fixture list (nothing Box2D holds would differ but the
+    // broadphase's own tree); otherwise they are destroyed and made anew.
+    void RebuildFreshShapes();
     bool HoldsOnlyOwnFixtures(const b2Body& body) const;     // the body holds these fixtures and no other
+    void DropShapes();                              // destroyed, the kind's error state kept
+    bool FixturesMatch(const b2Body& target, const b2FixtureDef& def, const b2Shape* const* shapes, int count) const;
+    // The tail of every fixture build on body: one mass reset, the creation state kept.
+    void FinishFixtures(const Matrix4x4f& matrix, b2Body& body, Rigidbody2D* rigidbody);
     bool ComputeCollisionListener() const;
     // The marks of every fixture: the pre-solve mark (Box2DAdapter::kPreSolveMark: used by an
     // effector or listened to) and the filter's layer (Box2DAdapter::SetFilterLayer: enabled, no
@@ -142,6 +152,8 @@ private:
     std::vector<b2Fixture*> m_Shapes;
     std::vector<b2MassData> m_ShapeMass;            // beside m_Shapes
     int      m_EffectorID;                          // by instance ID, which outlives the effector
+    uint32_t m_CreationStep;                        // the manager's step count when the fixtures were made
+    bool     m_KeepMatchingShapes;                  // set for the build RebuildFreshShapes asks for
     Matrix4x4f m_CreationTransform;
     Vector3f   m_CreationBodyScale;
 };

@@ -235,6 +235,7 @@ void Physics2DManager::FixedUpdate(float stepLength)
     {
         ProfilerAutoSample simulate(&gSimulateMarker);
         const Physics2DSettings* settings = GetPhysics2DSettings();
+        ++m_StepCount;
         world->Step(stepLength, settings != nullptr ? settings->GetVelocityIterations() : kVelocityIterations,
                     settings != nullptr ? settings->GetPositionIterations() : kPositionIterations);
     }

@@ -45,6 +45,8 @@ public:
     void AddRigidbody(Rigidbody2D& body);               // filed (again) by transform depth
     void RemoveRigidbody(Rigidbody2D& body);            // out of the depth and interpolation lists
     void MarkBodiesChanged()                            { m_BodiesChanged = true; }
+    // How many times the world has stepped: Box2D makes contacts only in a step.
+    uint32_t GetStepCount() const                       { return m_StepCount; }
 
     // The effectors called once per fixed step while they have contacts, in the order they joined.
     void AddEffector(Effector2D& effector);             // to the tail, unlinked first
@@ -90,6 +92,7 @@ private:
     BodyList m_DepthLists[kDepthListCount];
     BodyList m_InterpolationList;
     List<ListNode<Effector2D>> m_Effectors;
+    uint32_t m_StepCount = 0;
     bool m_BodiesChanged = true;
     bool m_TransformMessagesOn = true;
     bool m_RigidbodyMessagesOn = true;
