@@ -448,16 +448,16 @@ void Collider2D::DestroyShapes(bool recreating)
         if (ContactListener2D* listener = GetContactListener2D())
             listener->SetColliderContactsState(*this, recreating ? kContactRecreating : kContactNone);
         b2Body* body = m_Shapes.front()->GetBody();
-        GroundBodies* grounds = GetGroundBodies();
+        Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body);
+        GroundBodies* grounds = rigidbody == nullptr ? GetGroundBodies() : nullptr;
         // A further ground body holding this collider's fixtures alone goes with them.
-        const bool emptied = grounds != nullptr && grounds->Holds(*body) && HoldsOnlyOwnFixtures(*body) && grounds->Empty(*body);
-        if (!emptied)
+        if (grounds == nullptr || !grounds->Holds(*body) || !HoldsOnlyOwnFixtures(*body) || !grounds->Empty(*body))
         {
             // Newest first: Box2D finds each at the head of the body's fixture list (newest
             // first) instead of walking past every later one.
             for (auto it = m_Shapes.rbegin(); it != m_Shapes.rend(); ++it)
                 Box2DAdapter::DestroyFixture(*body, *it);
-            if (Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body))
+            if (rigidbody != nullptr)
                 rigidbody->UpdateMass();
             else if (grounds != nullptr)
                 grounds->Give(*body, int(m_Shapes.size()));
