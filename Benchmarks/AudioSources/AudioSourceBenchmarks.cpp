@@ -5,7 +5,9 @@
 // voice's samples through its own biquad, recomputed per block as a moving source needs, then
 // into the block with its left and right gains). Then 1,000 or 8,000 idle sources (no clip)
 // beside 4 playing looping 2D ones: the update and the mix of one block, against the plain loop
-// of the 4 voices.
+// of the 4 voices. And 1,000 echo, chorus or reverb filters added to objects with an idle audio
+// source (timed alone), each making its unit and the unit its delay lines, against what a
+// programmer would write for the same lines: each unit's floats zeroed from calloc.
 
 #include "Benchmarks/Common/Against.h"
 #include "External/FMOD/BiquadUnit.h"
@@ -267,6 +269,95 @@ void PlainPlayingVoices(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kPlayingBesideIdle);
 }
+
+// The delay lines' floats of one unit at 48000 Hz in stereo, as the kit's units size them: the
+// echo's 500 ms; the chorus's 200 ms and 2 frames; the reverb's 0.4 s and 2 frames before the
+// tail, four combs and two all-passes of the lengths at 44100 Hz scaled, a frame more each.
+size_t LineFloats(int kind)
+{
+    const double scale = kRate / 44100.0;
+    switch (kind)
+    {
+        case 0: return size_t(0.5 * kRate) * 2;
+        case 1: return (size_t(0.2 * kRate) + 2) * 2;
+        default:
+        {
+            size_t floats = size_t(0.4 * kRate) + 2;
+            for (const double frames : {1116.0, 1188.0, 1277.0, 1356.0, 556.0, 441.0})
+                floats += size_t(frames * scale) + 1;
+            return floats * 2;
+        }
+    }
+}
+
+const char* const kFilterRows[] = {"EngineAddEchoFilters", "EngineAddChorusFilters", "EngineAddReverbFilters"};
+const char* const kPlainFilterRows[] = {"PlainZeroedEchoLines", "PlainZeroedChorusLines", "PlainZeroedReverbLines"};
+
+void EngineAddFilters(benchmark::State& state, int kind)
+{
+    EngineAudio audio;
+    const int classID = kind == 0 ? AudioEchoFilter::GetClassIDStatic()
+                        : kind == 1 ? AudioChorusFilter::GetClassIDStatic()
+                                    : AudioReverbFilter::GetClassIDStatic();
+    const size_t count = size_t(state.range(0));
+    std::vector<Tolva::GameObject*> objects(count);
+    std::vector<AudioFilter*> filters(count);
+    size_t units = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (size_t i = 0; i < count; ++i)
+        {
+            objects[i] = &CreateGameObject("Filtered", "Transform", nullptr);
+            objects[i]->SetSelfActive(false);
+            Add<AudioSource>(*objects[i]).SetPlayOnAwake(false);
+            objects[i]->SetSelfActive(true);
+        }
+        state.ResumeTiming();
+        for (size_t i = 0; i < count; ++i)
+            filters[i] = static_cast<AudioFilter*>(AddComponent(*objects[i], classID, nullptr, nullptr));
+        state.PauseTiming();
+        units = 0;
+        for (AudioFilter* filter : filters)
+            units += filter != nullptr && filter->GetDSP() != nullptr ? 1 : 0;
+        for (Tolva::GameObject* object : objects)
+            DestroyObjectHighLevel(object, true);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+    state.counters["units"] = double(units);
+    TolvaBench::MeasureAgainst(state, kPlainFilterRows[kind]);
+    audio.Stop();
+}
+
+void PlainZeroedLines(benchmark::State& state, int kind)
+{
+    const size_t count = size_t(state.range(0));
+    const size_t floats = LineFloats(kind);
+    std::vector<float*> lines(count);
+    for (auto _ : state)
+    {
+        for (float*& line : lines)
+        {
+            line = static_cast<float*>(std::calloc(floats, sizeof(float)));
+            benchmark::DoNotOptimize(line);
+        }
+        state.PauseTiming();
+        for (float* line : lines)
+            std::free(line);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+}
+
+const bool kFilterRowsRegistered = [] {
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        benchmark::RegisterBenchmark(kFilterRows[kind], EngineAddFilters, kind)->Arg(1000)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(kPlainFilterRows[kind], PlainZeroedLines, kind)->Arg(1000)->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 BENCHMARK(EngineSources);
 BENCHMARK(PlainLoop);

@@ -301,4 +301,71 @@ TEST_F(BuiltinUnitTest, ReverbTailFallsSixtyDecibelsInTheDecayTime)
         unit->release();
     }
 }
+
+// The delay lines' memory is written only by playing: a line played through holds noise, and a
+// reset, the echo's delay set again (to the same value too) or a unit made after a played one is
+// released must start from silence, so that an impulse comes back as the responses worked above:
+// the echo's after each delay (10 ms = 480 frames; 500 ms = 24000, a line of pages of its own),
+// the chorus's taps at 480 and 720 frames, the reverb's one reflection after 480.
+TEST_F(BuiltinUnitTest, PlayedLinesStartSilentAfterResetDelaySetAgainOrReuse)
+{
+    enum Restart { kReset, kDelaySetAgain, kMadeAfterRelease };
+    struct Case
+    {
+        FMOD_DSP_TYPE type;
+        std::vector<std::pair<int, float>> settings;
+        std::vector<std::pair<size_t, float>> peaks;   // everything else is silent
+        float tolerance;
+    };
+    const Case cases[] = {
+        {FMOD_DSP_TYPE_ECHO, {{0, 10.0f}, {4, 0.5f}}, {{0, 1.0f}, {480, 0.5f}, {960, 0.25f}, {1440, 0.125f}}, 1e-6f},
+        {FMOD_DSP_TYPE_ECHO, {{0, 500.0f}, {4, 0.5f}}, {{0, 1.0f}, {24000, 0.5f}, {48000, 0.25f}}, 1e-6f},
+        {FMOD_DSP_TYPE_CHORUS, {{4, 10.0f}, {5, 0.0f}, {6, 0.5f}}, {{0, 0.5f}, {480, 1.0f}, {720, 0.5f}}, 1e-6f},
+        {FMOD_DSP_TYPE_SFXREVERB, {{0, -10000.0f}, {1, 0.0f}, {5, 0.0f}, {6, 0.01f}, {7, -10000.0f}}, {{480, 1.0f}}, 1e-4f},
+    };
+    std::vector<float> noise(50000);
+    unsigned int seed = 12345;
+    for (float& sample : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        sample = float(seed >> 8) / float(1u << 24) - 0.5f;
+    }
+    const auto make = [this](const Case& c) {
+        FMOD::DSP* unit = nullptr;
+        EXPECT_EQ(FMOD_OK, m_System->createDSPByType(c.type, &unit));
+        for (const auto& setting : c.settings)
+            EXPECT_EQ(FMOD_OK, unit->setParameter(setting.first, setting.second)) << setting.first;
+        EXPECT_EQ(FMOD_OK, m_Master->addDSP(unit, nullptr));
+        return unit;
+    };
+    for (const Case& c : cases)
+        for (const Restart restart : {kReset, kDelaySetAgain, kMadeAfterRelease})
+        {
+            if (restart == kDelaySetAgain && c.type != FMOD_DSP_TYPE_ECHO)
+                continue;
+            FMOD::DSP* unit = make(c);
+            ASSERT_NE(nullptr, unit);
+            const std::vector<float> played = Through(noise);
+            ASSERT_NE(0.0f, played[c.peaks.back().first + 1]) << "the line holds what was played";
+            if (restart == kReset)
+                ASSERT_EQ(FMOD_OK, unit->reset());
+            else if (restart == kDelaySetAgain)
+                ASSERT_EQ(FMOD_OK, unit->setParameter(0, c.settings[0].second));
+            else
+            {
+                ASSERT_EQ(FMOD_OK, unit->release());
+                unit = make(c);
+                ASSERT_NE(nullptr, unit);
+            }
+            const std::vector<float> out = Impulse(unsigned(c.peaks.back().first + 100));
+            size_t peak = 0;
+            for (size_t i = 0; i < out.size(); ++i)
+            {
+                const bool atPeak = peak < c.peaks.size() && c.peaks[peak].first == i;
+                ASSERT_NEAR(atPeak ? c.peaks[peak].second : 0.0f, out[i], c.tolerance) << c.type << " " << restart << " " << i;
+                peak += atPeak ? 1 : 0;
+            }
+            unit->release();
+        }
+}
 }

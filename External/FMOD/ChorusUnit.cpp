@@ -1,10 +1,10 @@
 #include "External/FMOD/ChorusUnit.h"
 
 #include "External/FMOD/BuiltinUnit.h"
+#include "External/FMOD/ZeroedSamples.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace FMOD
 {
@@ -20,7 +20,7 @@ struct ChorusState
     int sampleRate = 48000;
     int channels = 2;
     float parameters[8] = {0.5f, 0.5f, 0.5f, 0.5f, 40.0f, 0.8f, 0.03f, 0.0f};
-    std::vector<float> line;            // frames x channels
+    ZeroedSamples line;                 // frames x channels
     size_t frames = 1;
     size_t at = 0;
     double phase = 0.0;                 // of the modulation, in cycles
@@ -42,7 +42,11 @@ FMOD_RESULT CreateChorus(FMOD_DSP_STATE* state)
     ChorusState* chorus = new ChorusState();
     MixerFormatOf(state, chorus->sampleRate, chorus->channels);
     chorus->frames = size_t(kLongestTapMs * chorus->sampleRate / 1000.0) + 2;
-    chorus->line.assign(chorus->frames * size_t(chorus->channels), 0.0f);
+    if (!chorus->line.Assign(chorus->frames * size_t(chorus->channels)))
+    {
+        delete chorus;
+        return FMOD_ERR_MEMORY;
+    }
     state->plugindata = chorus;
     return FMOD_OK;
 }
@@ -50,7 +54,7 @@ FMOD_RESULT CreateChorus(FMOD_DSP_STATE* state)
 FMOD_RESULT ResetChorus(FMOD_DSP_STATE* state)
 {
     ChorusState& chorus = *static_cast<ChorusState*>(state->plugindata);
-    std::fill(chorus.line.begin(), chorus.line.end(), 0.0f);
+    chorus.line.Zero();
     chorus.at = 0;
     chorus.phase = 0.0;
     return FMOD_OK;
@@ -68,8 +72,8 @@ float TapOf(const ChorusState& chorus, int channel, double back)
     const double place = double(chorus.at) - back + double(chorus.frames);
     const size_t whole = size_t(place);
     const float part = float(place - double(whole));
-    const float a = chorus.line[(whole % chorus.frames) * size_t(chorus.channels) + size_t(channel)];
-    const float b = chorus.line[((whole + 1) % chorus.frames) * size_t(chorus.channels) + size_t(channel)];
+    const float a = chorus.line.Data()[(whole % chorus.frames) * size_t(chorus.channels) + size_t(channel)];
+    const float b = chorus.line.Data()[((whole + 1) % chorus.frames) * size_t(chorus.channels) + size_t(channel)];
     return a + (b - a) * part;
 }
 
@@ -103,7 +107,7 @@ FMOD_RESULT ReadChorus(FMOD_DSP_STATE* state, float* in, float* out, unsigned in
                     first = value;
             }
             target[channel] = p[0] * x + wet;
-            chorus.line[chorus.at * size_t(chorus.channels) + size_t(channel)] = x + p[7] * first;
+            chorus.line.Data()[chorus.at * size_t(chorus.channels) + size_t(channel)] = x + p[7] * first;
         }
         for (int channel = chorused; channel < channels; ++channel)
             target[channel] = p[0] * source[channel];

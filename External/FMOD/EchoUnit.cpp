@@ -1,9 +1,9 @@
 #include "External/FMOD/EchoUnit.h"
 
 #include "External/FMOD/BuiltinUnit.h"
+#include "External/FMOD/ZeroedSamples.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace FMOD
 {
@@ -16,15 +16,25 @@ struct EchoState
     float decay = 0.5f;
     float dry = 1.0f;
     float wet = 1.0f;
-    std::vector<float> line;            // frames x channels
+    ZeroedSamples line;                 // frames x channels
     size_t frames = 1;
     size_t at = 0;
+    bool played = false;                // the line was written since it was emptied
 
-    void SetDelay(float milliseconds)
+    bool SetDelay(float milliseconds)
     {
-        frames = std::max<size_t>(1, size_t(double(milliseconds) * sampleRate / 1000.0 + 0.5));
-        line.assign(frames * size_t(channels), 0.0f);
+        const size_t wanted = std::max<size_t>(1, size_t(double(milliseconds) * sampleRate / 1000.0 + 0.5));
+        if (wanted * size_t(channels) == line.Size())
+        {
+            if (played)
+                line.Zero();
+        }
+        else if (!line.Assign(wanted * size_t(channels)))
+            return false;
+        frames = wanted;
         at = 0;
+        played = false;
+        return true;
     }
 };
 
@@ -40,7 +50,11 @@ FMOD_RESULT CreateEcho(FMOD_DSP_STATE* state)
 {
     EchoState* echo = new EchoState();
     MixerFormatOf(state, echo->sampleRate, echo->channels);
-    echo->SetDelay(gEchoParameters[0].defaultval);
+    if (!echo->SetDelay(gEchoParameters[0].defaultval))
+    {
+        delete echo;
+        return FMOD_ERR_MEMORY;
+    }
     state->plugindata = echo;
     return FMOD_OK;
 }
@@ -48,8 +62,9 @@ FMOD_RESULT CreateEcho(FMOD_DSP_STATE* state)
 FMOD_RESULT ResetEcho(FMOD_DSP_STATE* state)
 {
     EchoState& echo = *static_cast<EchoState*>(state->plugindata);
-    std::fill(echo.line.begin(), echo.line.end(), 0.0f);
+    echo.line.Zero();
     echo.at = 0;
+    echo.played = false;
     return FMOD_OK;
 }
 
@@ -58,7 +73,7 @@ FMOD_RESULT SetEchoParameter(FMOD_DSP_STATE* state, int index, float value)
     EchoState& echo = *static_cast<EchoState*>(state->plugindata);
     switch (index)
     {
-        case 0: echo.SetDelay(value); break;
+        case 0: return echo.SetDelay(value) ? FMOD_OK : FMOD_ERR_MEMORY;
         case 1: echo.decay = value; break;
         case 3: echo.dry = value; break;
         case 4: echo.wet = value; break;
@@ -72,11 +87,12 @@ FMOD_RESULT ReadEcho(FMOD_DSP_STATE* state, float* in, float* out, unsigned int 
     EchoState& echo = *static_cast<EchoState*>(state->plugindata);
     const int channels = std::min(inChannels, outChannels);
     const int echoed = std::min(channels, echo.channels);
+    echo.played = true;
     for (unsigned int frame = 0; frame < length; ++frame)
     {
         const float* source = in + size_t(frame) * inChannels;
         float* target = out + size_t(frame) * outChannels;
-        float* delayed = echo.line.data() + echo.at * size_t(echo.channels);
+        float* delayed = echo.line.Data() + echo.at * size_t(echo.channels);
         for (int channel = 0; channel < echoed; ++channel)
         {
             const float x = source[channel];

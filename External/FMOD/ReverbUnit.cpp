@@ -1,6 +1,7 @@
 #include "External/FMOD/ReverbUnit.h"
 
 #include "External/FMOD/BuiltinUnit.h"
+#include "External/FMOD/ZeroedSamples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,12 @@ double GainOf(float millibels)
     return std::pow(10.0, double(millibels) / 2000.0);
 }
 
-// One channel's lines and filter memories.
+// One channel's lines (in the unit's block) and filter memories.
 struct ReverbChannel
 {
-    std::vector<float> preDelay;
-    std::vector<float> combs[kCombs];
-    std::vector<float> allPasses[kAllPasses];
+    float* preDelay = nullptr;
+    float* combs[kCombs] = {};
+    float* allPasses[kAllPasses] = {};
     double combMemory[kCombs] = {};
     double highShelf = 0.0;
     double lowShelf = 0.0;
@@ -61,7 +62,9 @@ struct ReverbState
 {
     int sampleRate = 48000;
     float parameters[kReverbParameterCount] = {};
+    ZeroedSamples lines;                // every channel's lines, each at its longest
     std::vector<ReverbChannel> channels;
+    size_t preLength = 1;
     size_t preAt = 0;
     size_t combAt[kCombs] = {};
     size_t allPassAt[kAllPasses] = {};
@@ -119,14 +122,34 @@ FMOD_RESULT CreateReverb(FMOD_DSP_STATE* state)
         reverb->parameters[i] = gReverbParameters[i].defaultval;
     // Every line at its longest, so that no parameter change allocates.
     const double scale = reverb->sampleRate / 44100.0;
+    reverb->preLength = size_t(kLongestPreDelay * reverb->sampleRate) + 2;
+    size_t combCapacity[kCombs], allPassCapacity[kAllPasses];
+    size_t perChannel = reverb->preLength;
+    for (int i = 0; i < kCombs; ++i)
+        perChannel += combCapacity[i] = size_t(kCombFrames[i] * scale) + 1;
+    for (int i = 0; i < kAllPasses; ++i)
+        perChannel += allPassCapacity[i] = size_t(kAllPassFrames[i] * scale) + 1;
     reverb->channels.resize(size_t(std::max(channels, 1)));
+    if (!reverb->lines.Assign(perChannel * reverb->channels.size()))
+    {
+        delete reverb;
+        return FMOD_ERR_MEMORY;
+    }
+    float* line = reverb->lines.Data();
     for (ReverbChannel& channel : reverb->channels)
     {
-        channel.preDelay.assign(size_t(kLongestPreDelay * reverb->sampleRate) + 2, 0.0f);
+        channel.preDelay = line;
+        line += reverb->preLength;
         for (int i = 0; i < kCombs; ++i)
-            channel.combs[i].assign(size_t(kCombFrames[i] * scale) + 1, 0.0f);
+        {
+            channel.combs[i] = line;
+            line += combCapacity[i];
+        }
         for (int i = 0; i < kAllPasses; ++i)
-            channel.allPasses[i].assign(size_t(kAllPassFrames[i] * scale) + 1, 0.0f);
+        {
+            channel.allPasses[i] = line;
+            line += allPassCapacity[i];
+        }
     }
     reverb->Derive();
     state->plugindata = reverb;
@@ -136,13 +159,9 @@ FMOD_RESULT CreateReverb(FMOD_DSP_STATE* state)
 FMOD_RESULT ResetReverb(FMOD_DSP_STATE* state)
 {
     ReverbState& reverb = *static_cast<ReverbState*>(state->plugindata);
+    reverb.lines.Zero();
     for (ReverbChannel& channel : reverb.channels)
     {
-        std::fill(channel.preDelay.begin(), channel.preDelay.end(), 0.0f);
-        for (std::vector<float>& comb : channel.combs)
-            std::fill(comb.begin(), comb.end(), 0.0f);
-        for (std::vector<float>& allPass : channel.allPasses)
-            std::fill(allPass.begin(), allPass.end(), 0.0f);
         std::fill(channel.combMemory, channel.combMemory + kCombs, 0.0);
         channel.highShelf = channel.lowShelf = 0.0;
     }
@@ -164,7 +183,7 @@ float ReverbSample(ReverbState& reverb, ReverbChannel& channel, float x)
     const double shelved = channel.highShelf + reverb.roomHF * (x - channel.highShelf);
     channel.lowShelf = (1.0 - reverb.lowPole) * shelved + reverb.lowPole * channel.lowShelf;
     const double room = reverb.roomLF * channel.lowShelf + (shelved - channel.lowShelf);
-    const size_t preLength = channel.preDelay.size();
+    const size_t preLength = reverb.preLength;
     channel.preDelay[reverb.preAt] = float(room);
     const double reflection = channel.preDelay[(reverb.preAt + preLength - reverb.reflectionsFrames) % preLength];
     const double lateIn = channel.preDelay[(reverb.preAt + preLength - reverb.lateFrames) % preLength];
@@ -203,7 +222,7 @@ FMOD_RESULT ReadReverb(FMOD_DSP_STATE* state, float* in, float* out, unsigned in
             target[channel] = float(reverb.dry * source[channel]);
         for (int channel = channels; channel < outChannels; ++channel)
             target[channel] = 0.0f;
-        reverb.preAt = reverb.preAt + 1 == reverb.channels[0].preDelay.size() ? 0 : reverb.preAt + 1;
+        reverb.preAt = reverb.preAt + 1 == reverb.preLength ? 0 : reverb.preAt + 1;
         for (int i = 0; i < kCombs; ++i)
             reverb.combAt[i] = reverb.combAt[i] + 1 == reverb.combLength[i] ? 0 : reverb.combAt[i] + 1;
         for (int i = 0; i < kAllPasses; ++i)

@@ -34,6 +34,8 @@ inline void StartAudioObjectModel()
         AudioSource::RegisterClassCallbacks();
         AudioFilter::RegisterClassCallbacks();
         AudioLowPassFilter::RegisterClassCallbacks();
+        AudioEchoFilter::RegisterClassCallbacks();
+        AudioChorusFilter::RegisterClassCallbacks();
         AudioReverbFilter::RegisterClassCallbacks();
         AudioReverbZone::RegisterClassCallbacks();
         AudioMixer::RegisterClassCallbacks();
