@@ -284,6 +284,24 @@ TEST_F(BuiltinUnitTest, ReverbReflectionArrivesAfterItsDelay)
     unit->release();
 }
 
+// Parameters changed between blocks are heard from the next one: the reflection moves from 0.01 s
+// (480 frames) to 0.02 s (960) and comes back at half the level (Reflections -602 mB, 10^(-602 /
+// 2000) = 0.5), the dry level rising from silence to 0 mB lets the impulse itself through.
+TEST_F(BuiltinUnitTest, ReverbHearsParametersChangedBetweenBlocks)
+{
+    FMOD::DSP* unit = MakeReverb(m_System, m_Master, {{0, -10000.0f}, {1, 0.0f}, {5, 0.0f}, {6, 0.01f}, {7, -10000.0f}});
+    const std::vector<float> first = Impulse(1200);
+    EXPECT_NEAR(1.0f, first[480], 1e-4);
+    EXPECT_NEAR(0.0f, first[960], 1e-4);
+    ASSERT_EQ(FMOD_OK, unit->setParameter(6, 0.02f));
+    ASSERT_EQ(FMOD_OK, unit->setParameter(5, -602.0f));
+    ASSERT_EQ(FMOD_OK, unit->setParameter(0, 0.0f));
+    const std::vector<float> second = Impulse(1200);
+    for (size_t i = 0; i < second.size(); ++i)
+        ASSERT_NEAR(i == 0 ? 1.0f : i == 960 ? 0.5f : 0.0f, second[i], 1e-3) << i;
+    unit->release();
+}
+
 // The late tail alone, without high-frequency damping: it falls 60 dB in the decay time, so
 // 60 x 0.5 / T dB between the windows at 0.3 s and 0.8 s; nothing arrives before the reverb
 // delay of 0.02 s after the reflections delay of 0.01 s (1440 frames).

@@ -77,7 +77,26 @@ struct ReverbState
     double combDamping[kCombs] = {};
     double allPass = 0.7;
 
-    void Derive()
+    bool levelsTaken = false;           // the values above follow the parameters
+
+    // The lines' lengths, at every change: a place past a shortened line wraps when it shortens.
+    void DeriveLengths()
+    {
+        const double scale = sampleRate / 44100.0;
+        const double density = 0.5 + 0.5 * double(parameters[kDensity]) / 100.0;
+        for (int i = 0; i < kCombs; ++i)
+            combLength[i] = std::max<size_t>(1, size_t(kCombFrames[i] * scale * density));
+        for (int i = 0; i < kAllPasses; ++i)
+            allPassLength[i] = std::max<size_t>(1, size_t(kAllPassFrames[i] * scale));
+        for (int i = 0; i < kCombs; ++i)
+            combAt[i] %= combLength[i];
+        for (int i = 0; i < kAllPasses; ++i)
+            allPassAt[i] %= allPassLength[i];
+    }
+
+    // The levels, poles, delays and feedbacks, read only while processing: taken at the first
+    // read after a change, once for a whole set of parameters.
+    void DeriveLevels()
     {
         const float* p = parameters;
         const double room = GainOf(p[kRoom]);
@@ -90,11 +109,8 @@ struct ReverbState
         lowPole = std::exp(-2.0 * kReverbPi * std::min(double(p[kLFReference]), sampleRate * 0.49) / sampleRate);
         reflectionsFrames = size_t(double(p[kReflectionsDelay]) * sampleRate + 0.5);
         lateFrames = reflectionsFrames + size_t(double(p[kReverbDelay]) * sampleRate + 0.5);
-        const double scale = sampleRate / 44100.0;
-        const double density = 0.5 + 0.5 * double(p[kDensity]) / 100.0;
         for (int i = 0; i < kCombs; ++i)
         {
-            combLength[i] = std::max<size_t>(1, size_t(kCombFrames[i] * scale * density));
             const double seconds = double(combLength[i]) / sampleRate;
             combFeedback[i] = std::pow(10.0, -3.0 * seconds / p[kDecayTime]);
             // The loop's low-pass lets the highest frequencies through by H = (1 - d) / (1 + d):
@@ -103,13 +119,8 @@ struct ReverbState
             const double pass = std::min(1.0, highFeedback / combFeedback[i]);
             combDamping[i] = (1.0 - pass) / (1.0 + pass);
         }
-        for (int i = 0; i < kAllPasses; ++i)
-            allPassLength[i] = std::max<size_t>(1, size_t(kAllPassFrames[i] * scale));
         allPass = 0.7 * double(p[kDiffusion]) / 100.0;
-        for (int i = 0; i < kCombs; ++i)
-            combAt[i] %= combLength[i];
-        for (int i = 0; i < kAllPasses; ++i)
-            allPassAt[i] %= allPassLength[i];
+        levelsTaken = true;
     }
 };
 
@@ -151,7 +162,7 @@ FMOD_RESULT CreateReverb(FMOD_DSP_STATE* state)
             line += allPassCapacity[i];
         }
     }
-    reverb->Derive();
+    reverb->DeriveLengths();
     state->plugindata = reverb;
     return FMOD_OK;
 }
@@ -172,7 +183,8 @@ FMOD_RESULT SetReverbParameter(FMOD_DSP_STATE* state, int index, float value)
 {
     ReverbState& reverb = *static_cast<ReverbState*>(state->plugindata);
     reverb.parameters[index] = value;
-    reverb.Derive();
+    reverb.DeriveLengths();
+    reverb.levelsTaken = false;
     return FMOD_OK;
 }
 
@@ -210,6 +222,8 @@ float ReverbSample(ReverbState& reverb, ReverbChannel& channel, float x)
 FMOD_RESULT ReadReverb(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int outChannels)
 {
     ReverbState& reverb = *static_cast<ReverbState*>(state->plugindata);
+    if (!reverb.levelsTaken)
+        reverb.DeriveLevels();
     const int channels = std::min(inChannels, outChannels);
     const int reverberated = std::min(channels, int(reverb.channels.size()));
     for (unsigned int frame = 0; frame < length; ++frame)
