@@ -91,14 +91,8 @@ FMOD_RESULT System::close()
         delete m_Master;
         m_Master = nullptr;
     }
-    while (!m_Reverbs.empty())
-    {
-        if (Reverb3D* last = m_Reverbs.back())
-            last->release();
-        else
-            m_Reverbs.pop_back();
-    }
-    m_ReverbHoles = 0;
+    while (!m_Reverbs.Empty())
+        m_Reverbs.Back()->release();
     m_ReverbBlend.Reset();
     while (!m_Units.Empty())
         m_Units.Back()->release();
@@ -519,8 +513,7 @@ FMOD_RESULT System::createReverb(Reverb3D** reverb)
         m_Root->addInput(m_ReverbUnit, nullptr);
     }
     *reverb = new Reverb3D(*this);
-    (*reverb)->m_Index = m_Reverbs.size();
-    m_Reverbs.push_back(*reverb);
+    m_Reverbs.PushBack(*reverb);
     return FMOD_OK;
 }
 
@@ -528,37 +521,26 @@ void System::ForgetReverb(Reverb3D* reverb)
 {
     std::lock_guard<std::recursive_mutex> lock(m_MixLock);
     const size_t index = reverb->m_Index;
-    if (index >= m_Reverbs.size() || m_Reverbs[index] != reverb)
+    if (index >= m_Reverbs.Slots().size() || m_Reverbs.Slots()[index] != reverb)
         return;
     // an inactive reverb adds nothing to the blend (it changed since it was taken, if it was)
     if (reverb->m_Active)
         m_ReverbBlend.Changed(index);
-    m_Reverbs[index] = nullptr;
-    if (++m_ReverbHoles <= m_Reverbs.size() / 2)
-        return;
-    size_t kept = 0, taken = 0;
-    for (size_t i = 0; i < m_Reverbs.size(); ++i)
-    {
-        if (i == m_ReverbBlend.TakenCount())
-            taken = kept;
-        if (Reverb3D* listed = m_Reverbs[i])
-        {
-            listed->m_Index = kept;
-            m_Reverbs[kept++] = listed;
-        }
-    }
-    m_ReverbBlend.Renumber(m_ReverbBlend.TakenCount() >= m_Reverbs.size() ? kept : taken);
-    m_Reverbs.resize(kept);
-    m_ReverbHoles = 0;
+    // The blend's taken entries stay the same reverbs as the list drops and squeezes its holes.
+    size_t taken = m_ReverbBlend.TakenCount();
+    m_Reverbs.Erase(reverb, &taken);
+    if (taken != m_ReverbBlend.TakenCount())
+        m_ReverbBlend.Renumber(taken);
 }
 
 void System::UpdateReverb()
 {
     // The active reverbs' properties weighted by where the listener stands; the room level falls
     // with the weights' sum below 1 (no reverb heard at 0).
+    const std::vector<Reverb3D*>& reverbs = m_Reverbs.Slots();
     m_ReverbBlend.Extend(
-        m_Reverbs.size(), [this](size_t i) { return m_Reverbs[i] != nullptr ? m_Reverbs[i]->WeightAt(m_ListenerPosition) : 0.0f; },
-        [this](size_t i) -> const FMOD_REVERB_PROPERTIES& { return m_Reverbs[i]->m_Properties; });
+        reverbs.size(), [&reverbs, this](size_t i) { return reverbs[i] != nullptr ? reverbs[i]->WeightAt(m_ListenerPosition) : 0.0f; },
+        [&reverbs](size_t i) -> const FMOD_REVERB_PROPERTIES& { return reverbs[i]->m_Properties; });
     const float total = m_ReverbBlend.Total();
     m_ReverbHeard = total > 0.0f && m_ReverbUnit != nullptr;
     if (!m_ReverbHeard)

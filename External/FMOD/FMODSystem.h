@@ -2,8 +2,10 @@
 
 #include "External/FMOD/FMODChannelGroup.h"
 #include "External/FMOD/FMODDSP.h"
+#include "External/FMOD/FMODReverb3D.h"
 #include "External/FMOD/FMODTypes.h"
 #include "External/FMOD/ReverbBlend.h"
+#include "External/FMOD/SlotList.h"
 
 #include <memory>
 #include <mutex>
@@ -13,7 +15,6 @@
 namespace FMOD
 {
 class AudioOutput;
-class Reverb3D;
 struct Recording;
 
 // Installs the allocator of every sound's sample data (before any system exists); null
@@ -197,9 +198,8 @@ private:
     std::vector<float> m_Scratch3D;                             // one voice's block while a reverb hears it (mixer side)
     std::vector<float> m_ScratchVirtual;                        // the block virtual voices advance into (mixer side)
     std::vector<Channel*> m_Ranked;                             // the voices of this block, most important first (mixer side)
-    std::vector<Reverb3D*> m_Reverbs;                           // in creation order; null where released
-    size_t m_ReverbHoles = 0;
-    ReverbBlend m_ReverbBlend;                                  // of m_Reverbs at the listener's position
+    SlotList<Reverb3D, &Reverb3D::m_Index> m_Reverbs;           // in creation order
+    ReverbBlend m_ReverbBlend;                                  // of m_Reverbs' slots at the listener's position
     DSP* m_ReverbUnit = nullptr;
     DSP* m_ReverbFeed = nullptr;                                // plays the previous block's sends into the reverb unit
     std::vector<float> m_ReverbSends[2];                        // filled this block, and read (the previous block's)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -643,6 +645,100 @@ TEST_F(ReverbKitTest, ReverbsOutOfReachStartedAmongOneInReachLeaveItsTail)
         {
             ASSERT_EQ(FMOD_OK, reverb->release());
         }
+    }
+}
+
+// Reverbs out of reach (weight 0; some inactive) released one at a time, an update after each,
+// around a hall in reach made among them or after: the released leave holes, the last ones drop
+// off the end and the list squeezes its holes out once they outnumber the reverbs, while the
+// blend keeps the ones it has taken. A hall made after the releases is heard as it is alone. Then
+// a reverb left as made (a silent room, in full at the listener) joins the blend and quietens the
+// hall's tail: as much as when the reverbs left and it are made afresh, in the same order.
+TEST_F(ReverbKitTest, ReverbsReleasedAroundAHallLeaveTheBlendOfThoseLeft)
+{
+    const FMOD_VECTOR origin = {0, 0, 0};
+    FMOD::Reverb3D* lone = MakeHall(origin);
+    ASSERT_NE(nullptr, lone);
+    const double alone = TailEnergy(0);
+    ASSERT_GT(alone, 1e-4);
+    ASSERT_EQ(FMOD_OK, lone->release());
+
+    const int kMadeLast = -1;
+    const struct
+    {
+        const char* name;
+        int count;
+        std::vector<int> inactive, released;
+        int hall;                               // the reverb in reach among the count, or kMadeLast
+    } cases[] = {
+        {"the last, inactive", 3, {2}, {2}, 0},
+        {"the last, inactive, the hall made after", 3, {2}, {2}, kMadeLast},
+        {"the last two, inactive", 4, {2, 3}, {3, 2}, 0},
+        {"the last, active", 3, {}, {2}, kMadeLast},
+        {"the middle", 5, {}, {2}, kMadeLast},
+        {"the first", 5, {}, {0}, kMadeLast},
+        {"twice, squeezed", 3, {1}, {0, 1}, kMadeLast},
+        {"a middle one, then the inactive last", 4, {3}, {1, 3}, 0},
+        {"three inactive before the hall, squeezed", 5, {0, 1, 2}, {0, 1, 2}, 4},
+        {"inactive around the hall, squeezed", 6, {0, 1, 4, 5}, {5, 0, 1, 4}, 2},
+    };
+    // Makes the reverbs of the case (all, or only those it keeps), each started as a zone starts,
+    // and the hall made last; the reverb left as made is added when joined.
+    const auto make = [&](const auto& c, bool keptOnly, bool joined) {
+        std::vector<FMOD::Reverb3D*> made;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const bool released = std::find(c.released.begin(), c.released.end(), i) != c.released.end();
+            if (keptOnly && released)
+                continue;
+            const FMOD_VECTOR at = {i == c.hall ? 0.0f : 100.0f + 20.0f * float(i), 0, 0};
+            made.push_back(MakeHall(at, true));
+            EXPECT_NE(nullptr, made.back()) << c.name;
+            m_System->update();
+            if (std::find(c.inactive.begin(), c.inactive.end(), i) != c.inactive.end())
+                made.back()->setActive(false);
+        }
+        if (keptOnly && c.hall == kMadeLast)
+            made.push_back(MakeHall(origin, true));
+        if (keptOnly && joined)
+        {
+            made.push_back(nullptr);
+            EXPECT_EQ(FMOD_OK, m_System->createReverb(&made.back()));
+        }
+        m_System->update();
+        return made;
+    };
+    const auto releaseAll = [](std::vector<FMOD::Reverb3D*>& made) {
+        for (FMOD::Reverb3D*& reverb : made)
+        {
+            if (reverb != nullptr)
+                reverb->release();
+            reverb = nullptr;
+        }
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<FMOD::Reverb3D*> made = make(c, false, false);
+        for (size_t i = 0; i < c.released.size(); ++i)
+        {
+            ASSERT_EQ(FMOD_OK, made[size_t(c.released[i])]->release()) << c.name;
+            made[size_t(c.released[i])] = nullptr;
+            m_System->update();
+        }
+        if (c.hall == kMadeLast)
+            made.push_back(MakeHall(origin, true));
+        EXPECT_NEAR(1.0, TailEnergy(0) / alone, 0.05) << c.name;
+        made.push_back(nullptr);
+        ASSERT_EQ(FMOD_OK, m_System->createReverb(&made.back())) << c.name;
+        const double joined = TailEnergy(0);
+        releaseAll(made);
+
+        std::vector<FMOD::Reverb3D*> afresh = make(c, true, true);
+        const double expected = TailEnergy(0);
+        releaseAll(afresh);
+        EXPECT_LT(expected, alone * 0.5) << c.name;
+        EXPECT_NEAR(1.0, joined / expected, 0.05) << c.name;
+        EXPECT_LT(TailEnergy(0), alone * 1e-6) << c.name;
     }
 }
 
