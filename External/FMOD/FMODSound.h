@@ -95,5 +95,6 @@ private:
     std::vector<unsigned char> m_BankBytes;
     std::vector<Sound*> m_SubSounds;
     Sound* m_Container = nullptr;
+    size_t m_SystemSlot = 0;                                    // in the system's sounds (not a sub-sound)
 };
 }

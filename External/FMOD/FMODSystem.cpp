@@ -80,8 +80,8 @@ FMOD_RESULT System::close()
     for (Channel* channel : m_Channels)
         delete channel;
     m_Channels.clear();
-    while (!m_Sounds.empty())
-        m_Sounds.back()->release();
+    while (!m_Sounds.Empty())
+        m_Sounds.Back()->release();
     while (m_Groups.Size() > 1)
         m_Groups.Back()->release();
     if (m_Master != nullptr)
@@ -428,7 +428,7 @@ FMOD_RESULT System::createSound(const char* nameOrData, FMOD_MODE mode, FMOD_CRE
         if (exinfo != nullptr)
             made->m_PendingInfo = new FMOD_CREATESOUNDEXINFO(*exinfo);
         made->m_OpenState = FMOD_OPENSTATE_LOADING;
-        m_Sounds.push_back(made);
+        m_Sounds.PushBack(made);
         *sound = made;
         return FMOD_OK;
     }
@@ -438,7 +438,7 @@ FMOD_RESULT System::createSound(const char* nameOrData, FMOD_MODE mode, FMOD_CRE
         delete made;
         return opened;
     }
-    m_Sounds.push_back(made);
+    m_Sounds.PushBack(made);
     *sound = made;
     return FMOD_OK;
 }
@@ -663,11 +663,13 @@ FMOD_RESULT System::update()
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
     PumpDeviceEvents();
-    for (Sound* sound : std::vector<Sound*>(m_Sounds))
-        if (sound->Endless())
+    for (Sound* sound : std::vector<Sound*>(m_Sounds.Slots()))
+        if (sound != nullptr && sound->Endless())
             sound->Refill();
-    for (Sound* sound : std::vector<Sound*>(m_Sounds))
+    for (Sound* sound : std::vector<Sound*>(m_Sounds.Slots()))
     {
+        if (sound == nullptr)
+            continue;
         // A container's sub-sounds fetched before this update open now, the container after them.
         for (Sound* subSound : sound->m_SubSounds)
             if (subSound != nullptr && subSound->m_OpenState == FMOD_OPENSTATE_LOADING)
@@ -897,6 +899,8 @@ void System::EndUnitVoices(const DSP* unit)
 void System::ForgetSound(Sound* sound)
 {
     ForgetRecordedSound(sound);
-    m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
+    const std::vector<Sound*>& sounds = m_Sounds.Slots();
+    if (sound->m_SystemSlot < sounds.size() && sounds[sound->m_SystemSlot] == sound)
+        m_Sounds.Erase(sound);
 }
 }

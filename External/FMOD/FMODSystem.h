@@ -3,6 +3,7 @@
 #include "External/FMOD/FMODChannelGroup.h"
 #include "External/FMOD/FMODDSP.h"
 #include "External/FMOD/FMODReverb3D.h"
+#include "External/FMOD/FMODSound.h"
 #include "External/FMOD/FMODTypes.h"
 #include "External/FMOD/ReverbBlend.h"
 #include "External/FMOD/SlotList.h"
@@ -191,7 +192,7 @@ private:
     SlotList<ChannelGroup, &ChannelGroup::m_Slot> m_Groups;     // every group, the master first
     std::vector<ChannelGroup*> m_HistoryGroups;                 // the groups whose history is kept
     SlotList<DSP, &DSP::m_UnitSlot> m_Units;
-    std::vector<Sound*> m_Sounds;
+    SlotList<Sound, &Sound::m_SystemSlot> m_Sounds;             // in creation order
     DSP* m_Root = nullptr;                                      // the output unit; the master group's head feeds it
     ChannelGroup* m_Master = nullptr;
     std::vector<float> m_Scratch;

@@ -857,6 +857,56 @@ TEST_F(KitTest, NonBlockingSoundOpensAtTheNextUpdate)
     EXPECT_EQ(2u, length);
 }
 
+// Sounds opened without blocking, some released before the update that opens them: the last, the
+// first, one in the middle, and most of them (the list squeezes its holes out). Each left opens
+// at the update with its own length (sound i has i + 1 frames), and the system's release takes
+// the rest.
+TEST_F(KitTest, SoundsReleasedBeforeTheirOpenLeaveTheOthersOpening)
+{
+    const struct
+    {
+        int count;
+        std::vector<int> released;
+    } cases[] = {
+        {4, {3}}, {4, {0}}, {5, {2}}, {8, {7, 0, 3, 1, 2, 4}}, {3, {0, 1, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<FMOD::Sound*> sounds;
+        for (int i = 0; i < c.count; ++i)
+        {
+            std::vector<uint8_t> wav;
+            AppendFloatWavHeader(wav, 1, kRate, unsigned(i + 1));
+            const std::vector<float> frames(size_t(i + 1), 0.25f);
+            wav.insert(wav.end(), reinterpret_cast<const uint8_t*>(frames.data()), reinterpret_cast<const uint8_t*>(frames.data() + frames.size()));
+            FMOD_CREATESOUNDEXINFO info;
+            std::memset(&info, 0, sizeof(info));
+            info.cbsize = sizeof(info);
+            info.length = unsigned(wav.size());
+            sounds.push_back(nullptr);
+            ASSERT_EQ(FMOD_OK, m_System->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY | FMOD_NONBLOCKING, &info,
+                                                     &sounds.back()));
+        }
+        for (const int i : c.released)
+        {
+            ASSERT_EQ(FMOD_OK, sounds[size_t(i)]->release());
+            sounds[size_t(i)] = nullptr;
+        }
+        m_System->update();
+        for (size_t i = 0; i < sounds.size(); ++i)
+        {
+            if (sounds[i] == nullptr)
+                continue;
+            FMOD_OPENSTATE state = FMOD_OPENSTATE_LOADING;
+            sounds[i]->getOpenState(&state, nullptr, nullptr, nullptr);
+            EXPECT_EQ(FMOD_OPENSTATE_READY, state) << c.count << " " << i;
+            unsigned int length = 0;
+            sounds[i]->getLength(&length, FMOD_TIMEUNIT_PCM);
+            EXPECT_EQ(unsigned(i + 1), length) << c.count << " " << i;
+        }
+    }
+}
+
 double gClock = 0.0;
 double TestClock(void*) { return gClock; }
 

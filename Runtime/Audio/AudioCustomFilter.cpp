@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 
+#include "External/FMOD/SlotList.h"
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
@@ -17,10 +18,12 @@
 
 namespace
 {
-// Every live filter, in construction order (main thread only).
-std::vector<AudioCustomFilter*>& LiveFilters()
+// Every live filter, in construction order (main thread only); a walk skips the null holes.
+typedef FMOD::SlotList<AudioCustomFilter, &AudioCustomFilter::m_LiveSlot> LiveFilterList;
+
+LiveFilterList& LiveFilters()
 {
-    static std::vector<AudioCustomFilter*> filters;
+    static LiveFilterList filters;
     return filters;
 }
 }
@@ -33,15 +36,14 @@ AudioCustomFilter::AudioCustomFilter(MonoBehaviour& behaviour)
     , m_Behaviour(behaviour)
     , m_InCallback(false)
 {
-    LiveFilters().push_back(this);
+    LiveFilters().PushBack(this);
     Init();
 }
 
 AudioCustomFilter::~AudioCustomFilter()
 {
     Cleanup();
-    std::vector<AudioCustomFilter*>& filters = LiveFilters();
-    filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
+    LiveFilters().Erase(this);
 }
 
 AudioCustomFilter* AudioCustomFilter::FromDSP(FMOD::DSP* dsp)
@@ -49,16 +51,16 @@ AudioCustomFilter* AudioCustomFilter::FromDSP(FMOD::DSP* dsp)
     void* userData = nullptr;
     if (dsp == nullptr || dsp->getUserData(&userData) != FMOD_OK || userData == nullptr)
         return nullptr;
-    const std::vector<AudioCustomFilter*>& filters = LiveFilters();
+    const std::vector<AudioCustomFilter*>& filters = LiveFilters().Slots();
     const auto found = std::find(filters.begin(), filters.end(), static_cast<AudioCustomFilter*>(userData));
     return found != filters.end() && (*found)->m_DSP == dsp ? *found : nullptr;
 }
 
 void AudioCustomFilter::ReleaseAllUnits()
 {
-    for (AudioCustomFilter* filter : LiveFilters())
+    for (AudioCustomFilter* filter : LiveFilters().Slots())
     {
-        if (filter->m_DSP == nullptr)
+        if (filter == nullptr || filter->m_DSP == nullptr)
             continue;
         CheckFMODResult(filter->m_DSP->getBypass(&filter->m_SavedBypassState));
         filter->Cleanup();
@@ -67,9 +69,9 @@ void AudioCustomFilter::ReleaseAllUnits()
 
 void AudioCustomFilter::RecreateAllUnits()
 {
-    for (AudioCustomFilter* filter : LiveFilters())
+    for (AudioCustomFilter* filter : LiveFilters().Slots())
     {
-        if (filter->m_DSP != nullptr)
+        if (filter == nullptr || filter->m_DSP != nullptr)
             continue;
         filter->Init();
         if (filter->m_DSP != nullptr)

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -125,5 +126,51 @@ TEST_F(AudioCustomFilterTest, RestartOfTheKitRemakesTheUnitWithItsBypass)
     EXPECT_FALSE(bypass);
     EXPECT_FLOAT_EQ(0.04f, Block(filter, 1, 2)[1]);
     EXPECT_EQ("filter 2 2", TakeLog());
+}
+
+// Filters destroyed among others (the last, the first, one in the middle, then most: the list
+// squeezes its holes out): each left is still the filter of its unit, a unit of no filter gives
+// none, and a restart of the kit remakes the units of those left, each with its bypass.
+TEST_F(AudioCustomFilterTest, FiltersLeftAfterOthersAreDestroyedKeepTheirUnitsThroughARestart)
+{
+    const int kCount = 7;
+    std::vector<std::unique_ptr<AudioCustomFilter>> filters;
+    for (int i = 0; i < kCount; ++i)
+    {
+        MonoBehaviour* behaviour = AddScript(NewGameObject("Filtered"), "DoublingAudioFilter");
+        filters.emplace_back(new AudioCustomFilter(*behaviour));
+        ASSERT_NE(nullptr, filters.back()->GetDSP());
+        filters.back()->GetDSP()->setBypass(i % 2 == 0);
+    }
+    TakeLog();
+    const std::vector<int> destroyed = {6, 0, 3, 1, 4};
+    FMOD::DSP* other = nullptr;
+    ASSERT_EQ(FMOD_OK, m_Manager->GetFMODSystem()->createDSPByType(FMOD_DSP_TYPE_LOWPASS, &other));
+    for (const int d : destroyed)
+    {
+        filters[size_t(d)].reset();
+        for (const std::unique_ptr<AudioCustomFilter>& filter : filters)
+        {
+            if (filter != nullptr)
+            {
+                EXPECT_EQ(filter.get(), AudioCustomFilter::FromDSP(filter->GetDSP())) << d;
+            }
+        }
+        EXPECT_EQ(nullptr, AudioCustomFilter::FromDSP(other));
+    }
+    other->release();
+    m_Manager->ReloadFMODSounds();
+    for (int i = 0; i < kCount; ++i)
+    {
+        AudioCustomFilter* filter = filters[size_t(i)].get();
+        if (filter == nullptr)
+            continue;
+        ASSERT_NE(nullptr, filter->GetDSP()) << i;
+        EXPECT_EQ(filter, AudioCustomFilter::FromDSP(filter->GetDSP())) << i;
+        bool bypass = false;
+        filter->GetDSP()->getBypass(&bypass);
+        EXPECT_EQ(i % 2 == 0, bypass) << i;
+    }
+    filters.clear();
 }
 }
