@@ -24,17 +24,25 @@ FMOD_RESULT Memory_Initialize(void*, int, FMOD_MEMORY_ALLOCCALLBACK alloc, FMOD_
     return FMOD_OK;
 }
 
-KitBlock AllocateKitMemory(size_t size, unsigned int type, const char* source)
+KitBlock AllocateKitMemoryUncleared(size_t size, unsigned int type, const char* source)
 {
     KitBlock block;
     if (size == 0 || size > 0xFFFFFFF0u)
         return block;
-    const bool callbacks = gAlloc != nullptr && (gTypes & type) != 0;
+    // Normal memory has no bit of its own: the callbacks serve it when they serve every type.
+    const bool served = type == FMOD_MEMORY_NORMAL ? gTypes == FMOD_MEMORY_ALL : (gTypes & type) != 0;
+    const bool callbacks = gAlloc != nullptr && served;
     block.data = callbacks ? gAlloc(unsigned(size), type, source) : std::malloc(size);
-    if (block.data == nullptr)
-        return block;
-    block.free = callbacks ? gFree : nullptr;
-    std::memset(block.data, 0, size);
+    if (block.data != nullptr)
+        block.free = callbacks ? gFree : nullptr;
+    return block;
+}
+
+KitBlock AllocateKitMemory(size_t size, unsigned int type, const char* source)
+{
+    KitBlock block = AllocateKitMemoryUncleared(size, type, source);
+    if (block.data != nullptr)
+        std::memset(block.data, 0, size);
     return block;
 }
 

@@ -16,5 +16,7 @@ struct KitBlock
 // A zero-filled block of the memory type, through the callbacks of Memory_Initialize when they
 // serve that type, else the C heap; data is null when it cannot be had.
 KitBlock AllocateKitMemory(size_t size, unsigned int type, const char* source);
+// The same block with its bytes as they come.
+KitBlock AllocateKitMemoryUncleared(size_t size, unsigned int type, const char* source);
 void     FreeKitMemory(KitBlock& block, unsigned int type, const char* source);
 }

@@ -3,15 +3,37 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 namespace FMOD
 {
 namespace
 {
-// From this size a block is mapped pages of its own; below it the heap's zeroing is cheap.
-const size_t kMappedFrom = 64 * 1024;
+const char kSource[] = "Delay line";
+// From this size the whole pages of a block are handed back rather than written.
+const size_t kPagesDroppedFrom = 64 * 1024;
+
+// The bytes read zero afterwards. The block is private memory of this process, so the pages
+// handed back read as zero again; where the system refuses, they are written.
+void ZeroBytes(void* data, size_t bytes)
+{
+    char* const begin = static_cast<char*>(data);
+    char* const end = begin + bytes;
+    if (bytes >= kPagesDroppedFrom)
+    {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        char* const first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1));
+        char* const last = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(end) & ~(page - 1));
+        if (first < last && madvise(first, size_t(last - first), MADV_DONTNEED) == 0)
+        {
+            std::memset(begin, 0, size_t(first - begin));
+            std::memset(last, 0, size_t(end - last));
+            return;
+        }
+    }
+    std::memset(begin, 0, bytes);
+}
 }
 
 bool ZeroedSamples::Assign(size_t count)
@@ -21,48 +43,27 @@ bool ZeroedSamples::Assign(size_t count)
         Free();
         return true;
     }
-    if (count > size_t(-1) / sizeof(float) / 2)
+    if (count > size_t(0xFFFFFFF0u) / sizeof(float))
         return false;
-    const size_t bytes = count * sizeof(float);
-    float* data = nullptr;
-    size_t mapped = 0;
-    if (bytes >= kMappedFrom)
-    {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t rounded = (bytes + page - 1) / page * page;
-        void* pages = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages != MAP_FAILED)
-        {
-            data = static_cast<float*>(pages);
-            mapped = rounded;
-        }
-    }
-    if (data == nullptr)
-        data = static_cast<float*>(std::calloc(count, sizeof(float)));
-    if (data == nullptr)
+    KitBlock block = AllocateKitMemoryUncleared(count * sizeof(float), FMOD_MEMORY_NORMAL, kSource);
+    if (block.data == nullptr)
         return false;
+    ZeroBytes(block.data, count * sizeof(float));
     Free();
-    m_Data = data;
+    m_Block = block;
     m_Count = count;
-    m_MappedBytes = mapped;
     return true;
 }
 
 void ZeroedSamples::Zero()
 {
-    // Mapped pages given back read as zero again, and cost nothing until written.
-    if (m_Data != nullptr && (m_MappedBytes == 0 || madvise(m_Data, m_MappedBytes, MADV_DONTNEED) != 0))
-        std::memset(m_Data, 0, m_Count * sizeof(float));
+    if (m_Block.data != nullptr)
+        ZeroBytes(m_Block.data, m_Count * sizeof(float));
 }
 
 void ZeroedSamples::Free()
 {
-    if (m_MappedBytes != 0)
-        munmap(m_Data, m_MappedBytes);
-    else
-        std::free(m_Data);
-    m_Data = nullptr;
+    FreeKitMemory(m_Block, FMOD_MEMORY_NORMAL, kSource);
     m_Count = 0;
-    m_MappedBytes = 0;
 }
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "External/FMOD/SampleMemory.h"
+
 #include <cstddef>
 
 namespace FMOD
 {
-// A unit's block of samples that starts at zero without being written: a large block is pages
-// mapped from the system, which cost nothing until a sample on them is first written; a small one
-// comes zeroed from the C heap. Delay lines take theirs from it, so that making a unit does not
-// touch lines it may never play through.
+// A unit's block of samples that starts at zero without being written through: the block is the
+// kit's normal memory (the owner's, through the memory callbacks), and of a large one only the
+// partial pages at its ends are written; its whole pages are handed back to the system, which
+// gives them again as zero pages at their first write. Delay lines take theirs from it, so that
+// making a unit does not touch lines it may never play through.
 class ZeroedSamples
 {
 public:
@@ -21,14 +24,13 @@ public:
     bool Assign(size_t count);
     void Zero();                                // every sample back to 0
 
-    float* Data() const                         { return m_Data; }
+    float* Data() const                         { return static_cast<float*>(m_Block.data); }
     size_t Size() const                         { return m_Count; }
 
 private:
     void Free();
 
-    float* m_Data = nullptr;
+    KitBlock m_Block;
     size_t m_Count = 0;
-    size_t m_MappedBytes = 0;                   // 0: from the C heap
 };
 }

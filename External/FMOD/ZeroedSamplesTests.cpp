@@ -1,8 +1,12 @@
 #include "External/FMOD/ZeroedSamples.h"
 
+#include "External/FMOD/FMODSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -50,5 +54,64 @@ TEST(ZeroedSamplesTest, ASizeThatCannotBeHadKeepsTheBlock)
     EXPECT_FALSE(samples.Assign(size_t(-1) / 4));
     ASSERT_EQ(100u, samples.Size());
     EXPECT_EQ(2.0f, samples.Data()[99]);
+}
+
+// What the owner's callbacks saw: each block's size and type, and each block given back.
+struct CallbackLog
+{
+    std::vector<unsigned> sizes;
+    std::vector<unsigned> types;
+    int frees = 0;
+};
+CallbackLog gLog;
+
+void* LoggedAlloc(unsigned size, unsigned type, const char*)
+{
+    gLog.sizes.push_back(size);
+    gLog.types.push_back(type);
+    return std::malloc(size);
+}
+
+void* LoggedRealloc(void* pointer, unsigned size, unsigned, const char*)
+{
+    return std::realloc(pointer, size);
+}
+
+void LoggedFree(void* pointer, unsigned, const char*)
+{
+    ++gLog.frees;
+    std::free(pointer);
+}
+
+// A line is the owner's normal memory when the callbacks serve every type, a large one (read as
+// zero after it was written and emptied) as well as a small one; with callbacks for sample data
+// alone it comes from the C heap and they see nothing.
+TEST(ZeroedSamplesTest, LinesAreTheOwnersMemoryWhenItsCallbacksServeEveryType)
+{
+    struct Case
+    {
+        unsigned types;
+        size_t count;
+        bool seen;
+    };
+    const Case cases[] = {{FMOD_MEMORY_ALL, 960, true}, {FMOD_MEMORY_ALL, 51234, true}, {FMOD_MEMORY_SAMPLEDATA, 51234, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        gLog = CallbackLog();
+        ASSERT_EQ(FMOD_OK, FMOD::Memory_Initialize(nullptr, 0, &LoggedAlloc, &LoggedRealloc, &LoggedFree, c.types));
+        {
+            FMOD::ZeroedSamples samples;
+            ASSERT_TRUE(samples.Assign(c.count));
+            for (size_t i = 0; i < c.count; ++i)
+                samples.Data()[i] = 1.0f;
+            samples.Zero();
+            EXPECT_TRUE(AllZero(samples));
+        }
+        EXPECT_EQ(c.seen ? std::vector<unsigned>{unsigned(c.count * sizeof(float))} : std::vector<unsigned>{}, gLog.sizes);
+        EXPECT_EQ(c.seen ? std::vector<unsigned>{FMOD_MEMORY_NORMAL} : std::vector<unsigned>{}, gLog.types);
+        EXPECT_EQ(c.seen ? 1 : 0, gLog.frees);
+    }
+    FMOD::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0);
 }
 }
