@@ -311,9 +311,7 @@ void Canvas::RemoveFromNestedList(Canvas& parent)
 {
     if (m_InNestedList)
     {
-        auto at = std::find(parent.m_NestedCanvases.begin(), parent.m_NestedCanvases.end(), this);
-        if (at != parent.m_NestedCanvases.end())
-            parent.m_NestedCanvases.erase(at);
+        parent.m_NestedCanvases.Remove(this);
         m_InNestedList = false;
     }
     parent.SetDirty(kOrderDirty);
@@ -321,7 +319,7 @@ void Canvas::RemoveFromNestedList(Canvas& parent)
 
 void Canvas::JoinNestedList(Canvas& parent)
 {
-    parent.m_NestedCanvases.push_back(this);
+    parent.m_NestedCanvases.PushBack(this);
     m_InNestedList = true;
     parent.SetDirty(kOrderDirty);
     if (CanvasManager* manager = GetCanvasManagerPtr())
@@ -330,12 +328,11 @@ void Canvas::JoinNestedList(Canvas& parent)
 
 void Canvas::OrphanNestedCanvases()
 {
-    for (Canvas* nested : m_NestedCanvases)
-    {
-        nested->m_ParentCanvas = nullptr;
-        nested->m_InNestedList = false;
-    }
-    m_NestedCanvases.clear();
+    m_NestedCanvases.ForEach([](Canvas& nested) {
+        nested.m_ParentCanvas = nullptr;
+        nested.m_InNestedList = false;
+    });
+    m_NestedCanvases.Clear();
 }
 
 void Canvas::LeavePlace()
@@ -474,11 +471,10 @@ bool Canvas::RebuildBatchOrder()
     // the previous build's jobs read these instructions until its fence completes
     m_BatchData.Sync();
     m_CanvasData.ClearInstructions();
-    for (Canvas* nested : m_NestedCanvases)
-        nested->m_InjectionIndex = -1;
+    m_NestedCanvases.ForEach([](Canvas& nested) { nested.m_InjectionIndex = -1; });
     int injections = 0;
     RebuildInstructionsFrom(*GetGameObject().QueryComponentTransform(), injections);
-    std::sort(m_NestedCanvases.begin(), m_NestedCanvases.end(), CompareNestedCanvases);
+    m_NestedCanvases.Sort(CompareNestedCanvases);
     m_CanvasData.dirtyFlag = uint16_t((m_CanvasData.dirtyFlag & ~kOrderDirty) | kBatchDirty);
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->ForgetOrderMark();
@@ -487,6 +483,7 @@ bool Canvas::RebuildBatchOrder()
 
 void Canvas::AssignAbsoluteDepth(int& counter)
 {
+    const std::vector<Canvas*>& nestedCanvases = m_NestedCanvases.Entries();
     size_t nested = 0;
     int32_t j = 0;
     for (size_t item = 0; item < m_CanvasData.items.size(); ++j)
@@ -497,16 +494,16 @@ void Canvas::AssignAbsoluteDepth(int& counter)
             ++item;
             continue;
         }
-        if (j < slot->instructionIndex && nested < m_NestedCanvases.size())
+        if (j < slot->instructionIndex && nested < nestedCanvases.size())
         {
-            m_NestedCanvases[nested++]->AssignAbsoluteDepth(counter);
+            nestedCanvases[nested++]->AssignAbsoluteDepth(counter);
             continue;
         }
         slot->absoluteDepth = counter++;
         ++item;
     }
-    for (; nested < m_NestedCanvases.size(); ++nested)
-        m_NestedCanvases[nested]->AssignAbsoluteDepth(counter);
+    for (; nested < nestedCanvases.size(); ++nested)
+        nestedCanvases[nested]->AssignAbsoluteDepth(counter);
 }
 
 // --- geometry ---
@@ -517,7 +514,7 @@ MinMaxAABB Canvas::GetBounds()
     {
         SyncJobFence(m_BatchData.batchFence);
         m_Bounds = m_BatchData.bounds;
-        for (Canvas* nested : m_NestedCanvases)
+        for (Canvas* nested : m_NestedCanvases.Entries())
         {
             const MinMaxAABB box = nested->GetBounds();
             m_Bounds.m_Min = Vector3f(std::min(m_Bounds.m_Min.x, box.m_Min.x), std::min(m_Bounds.m_Min.y, box.m_Min.y),
@@ -623,7 +620,7 @@ void Canvas::UpdateCanvasRectTransform(bool force)
                 rect.SendTransformChanged(bits);
         }
     }
-    for (Canvas* nested : m_NestedCanvases)
+    for (Canvas* nested : m_NestedCanvases.Entries())
         nested->UpdateCanvasRectTransform(true);
 }
 

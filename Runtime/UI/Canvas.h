@@ -15,6 +15,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/UI/CanvasBatchData.h"
 #include "Runtime/UI/CanvasData.h"
+#include "Runtime/UI/OrderedPointerList.h"
 
 #include <vector>
 
@@ -69,7 +70,7 @@ class Canvas : public Tolva::Behaviour
     // --- hierarchy ---
     Canvas* GetParentCanvas() const             { return m_ParentCanvas; }
     Canvas& GetRootCanvas();
-    const std::vector<Canvas*>& GetNestedCanvases() const { return m_NestedCanvases; }
+    const std::vector<Canvas*>& GetNestedCanvases() const { return m_NestedCanvases.Entries(); }
     bool  IsInNestedList() const                { return m_InNestedList; }   // its parent canvas's
     // Set while the canvas manager holds it among the canvases reached since its last order mark.
     bool  IsReachedSinceOrderMark() const       { return m_ReachedSinceOrderMark; }
@@ -153,7 +154,7 @@ private:
     int8_t m_TargetDisplay = 0;
 
     Canvas* m_ParentCanvas = nullptr;
-    std::vector<Canvas*> m_NestedCanvases;
+    OrderedPointerList<Canvas> m_NestedCanvases;        // a removal leaves a hole until the next read
     bool m_InNestedList = false;
     bool m_ReachedSinceOrderMark = false;
     float m_ScaleFactor = 1;

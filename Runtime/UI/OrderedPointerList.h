@@ -27,6 +27,9 @@ public:
     const std::vector<T*>& Entries() const              { Compact(); return m_Entries; }
     // Keeps the live entries' relative order where less ties them.
     template<class Less> void StableSort(Less less);
+    // As std::sort orders the live entries in their listed order.
+    template<class Less> void Sort(Less less);
+    void Clear();
     // Every live entry in order, without closing holes: entries f removes are skipped, entries it
     // appends are visited.
     template<class F> void ForEach(F f) const;
@@ -89,6 +92,23 @@ void OrderedPointerList<T>::StableSort(Less less)
     Compact();
     std::stable_sort(m_Entries.begin(), m_Entries.end(), less);
     Reindex(0);
+}
+
+template<class T>
+template<class Less>
+void OrderedPointerList<T>::Sort(Less less)
+{
+    Compact();
+    std::sort(m_Entries.begin(), m_Entries.end(), less);
+    Reindex(0);
+}
+
+template<class T>
+void OrderedPointerList<T>::Clear()
+{
+    m_Entries.clear();
+    m_Positions.clear();
+    m_Holes = 0;
 }
 
 template<class T>

@@ -9,7 +9,8 @@ namespace
 {
 // Entries 'a'..'h' of one array; each step names an operation and an entry:
 // '+' appends, '<' inserts before the first live entry after it in the alphabet, '-' removes,
-// '?' reads the order (closing the holes; its entry is ignored).
+// '?' reads the order (closing the holes), 's' sorts from the last letter to the first, '0' clears
+// (the entry of these three is ignored).
 struct Case
 {
     const char* name;
@@ -30,6 +31,9 @@ const Case kCases[] = {
     {"InsertedAmongHoles", "+a+c+e+g-c-e<d", "adg"},
     {"InsertedBeforeTheFirst", "+c+e-e<a", "ac"},
     {"InsertedAfterAll", "+a+b-b<f", "af"},
+    {"SortedAmongHoles", "+a+c+b+e+d-csa", "edba"},
+    {"SortedThenRemovedAndAppended", "+b+a+dsa-d+c", "bac"},
+    {"ClearedAmongHolesThenRefilled", "+a+b+c-b0a+c+b", "cb"},
 };
 
 class OrderedPointerListCases : public ::testing::TestWithParam<Case>
@@ -50,6 +54,8 @@ TEST_P(OrderedPointerListCases, LeavesTheLiveEntriesInOrderWithTheirPositions)
         case '<': list.InsertBefore(entry, [entry](const char* listed) { return *listed > *entry; }); break;
         case '-': list.Remove(entry); break;
         case '?': list.Entries(); break;
+        case 's': list.Sort([](const char* a, const char* b) { return *a > *b; }); break;
+        case '0': list.Clear(); break;
         default: FAIL() << "unknown step " << steps[i];
         }
     }
