@@ -296,9 +296,11 @@ TEST_F(CanvasManagerTest, RemovingCanvasesAmongOthersKeepsTheRestInOrder)
 // A root canvas R draws, in hierarchy order, its element r, nested canvases A..E holding one
 // element each (a..e; C also holds a nested canvas G with element g after c) and its element z.
 // Every step of a case happens between two builds: '-' destroys a canvas's game object, '~'
-// disables the canvas (its element is no longer drawn: depth -1), '<' and '>' make it R's first
-// or last child. After the second build every drawn element's absolute depth is its place in the
-// draw order, which is the hierarchy order, and R's nested canvases are listed in that order.
+// disables the canvas (its element is no longer drawn: depth -1) and '^' enables it again, '<' and
+// '>' make it R's first or last child, '/' moves it under C as C's last child, and '*' builds in
+// the middle of the wave (its canvas is ignored). After the last build every drawn element's
+// absolute depth is its place in the draw order, which is the hierarchy order, and R's nested
+// canvases are listed in that order.
 TEST_F(CanvasManagerTest, NestedCanvasesChangedInOneWaveKeepTheirDepthsAndOrder)
 {
     struct Case
@@ -318,6 +320,14 @@ TEST_F(CanvasManagerTest, NestedCanvasesChangedInOneWaveKeepTheirDepthsAndOrder)
         {"-B>A<D", "drcgeza", "DCEA"},
         {"-D~B>C", "raezcg", "AEC"},
         {">B>A", "rcgdezba", "CDEBA"},
+        {"-A-B-C-D-E", "rz", ""},
+        {"~B^B", "rabcgdez", "ABCDE"},
+        {"-A~B^B", "rbcgdez", "BCDE"},
+        {"~A~E^A", "rabcgdz", "ABCD"},
+        {"/A", "rbcgadez", "BCDE"},
+        {"<D/B", "dracgbez", "DACE"},
+        {"-A*A-E>B", "rcgdzb", "CDB"},
+        {"~C*C^C-B", "racgdez", "ACDE"},
     };
     Tolva::Material& material = NewMaterial();
     Mesh& quad = NewRectMesh(0, 0, 10, 10);
@@ -346,13 +356,26 @@ TEST_F(CanvasManagerTest, NestedCanvasesChangedInOneWaveKeepTheirDepthsAndOrder)
         CanvasManager::BuildBatch(root, false);
         ASSERT_EQ(7, elements['z']->GetAbsoluteDepth());
 
-        std::vector<CanvasRenderer*> hidden;
+        std::map<char, CanvasRenderer*> hidden;
         const std::string steps = c.steps;
         for (size_t i = 0; i + 1 < steps.size(); i += 2)
         {
+            if (steps[i] == '*')
+            {
+                CanvasManager::BuildBatch(root, false);
+                continue;
+            }
             const char name = steps[i + 1];
             Tolva::GameObject& gameObject = canvases[name]->GetGameObject();
-            if (steps[i] == '-')
+            if (steps[i] == '^')
+            {
+                canvases[name]->SetEnabled(true);
+                elements[char(name - 'A' + 'a')] = hidden[char(name - 'A' + 'a')];
+                hidden.erase(char(name - 'A' + 'a'));
+            }
+            else if (steps[i] == '/')
+                gameObject.QueryComponentTransform()->SetParent(canvases['C']->GetGameObject().QueryComponentTransform());
+            else if (steps[i] == '-')
             {
                 DestroyObjectHighLevel(&gameObject, true);
                 elements.erase(char(name - 'A' + 'a'));
@@ -362,7 +385,7 @@ TEST_F(CanvasManagerTest, NestedCanvasesChangedInOneWaveKeepTheirDepthsAndOrder)
             else if (steps[i] == '~')
             {
                 canvases[name]->SetEnabled(false);
-                hidden.push_back(elements[char(name - 'A' + 'a')]);
+                hidden[char(name - 'A' + 'a')] = elements[char(name - 'A' + 'a')];
                 elements.erase(char(name - 'A' + 'a'));
             }
             else if (steps[i] == '<')
@@ -376,8 +399,8 @@ TEST_F(CanvasManagerTest, NestedCanvasesChangedInOneWaveKeepTheirDepthsAndOrder)
         ASSERT_EQ(drawOrder.size(), elements.size());
         for (size_t depth = 0; depth < drawOrder.size(); ++depth)
             EXPECT_EQ(int(depth), elements[drawOrder[depth]]->GetAbsoluteDepth()) << drawOrder[depth];
-        for (const CanvasRenderer* element : hidden)
-            EXPECT_EQ(-1, element->GetAbsoluteDepth());
+        for (const auto& element : hidden)
+            EXPECT_EQ(-1, element.second->GetAbsoluteDepth()) << element.first;
         std::string nestedOrder;
         for (const Canvas* nested : root.GetNestedCanvases())
             nestedOrder += nested->GetGameObject().GetName();
