@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
@@ -147,33 +148,43 @@ void RunRounds(benchmark::State& state, const char* className, int managerSlot, 
     WaitForBatchDeletes();
 }
 
-// Canvases added to (or destroyed with) objects nested under one parent canvas, as a menu of many
-// panels is. The parent is made and destroyed untimed.
-void RunNestedCanvasRounds(benchmark::State& state, bool timeAdds)
+// Components of one class added to (or destroyed with) objects under one parent canvas, as a menu
+// of many panels or elements is: nested canvases, or canvas renderers. With build, the parent's
+// tree is built once after the adds (or the destroys), as the frame's draw would, within the
+// timing. The parent is made and destroyed untimed.
+void RunUnderOneCanvasRounds(benchmark::State& state, const char* className, bool timeAdds, bool build)
 {
     TolvaBench::MeasureAgainst(state, timeAdds ? "BM_CreatePlainNodeWithIdMap" : "BM_DestroyPlainNodeWithIdMap");
     StartComponentWorld();
     StartCanvasClasses();
-    const int classID = Canvas::GetClassIDStatic();
+    const int classID = Object::StringToClassID(className);
     for (auto _ : state)
     {
         state.PauseTiming();
         WaitForBatchDeletes();
         Tolva::GameObject& parent = CreateGameObject("Parent", "Transform", static_cast<const char*>(nullptr));
-        AddComponent(parent, classID, nullptr, nullptr);
+        Canvas& canvas = *static_cast<Canvas*>(AddComponent(parent, Canvas::GetClassIDStatic(), nullptr, nullptr));
         std::vector<Tolva::GameObject*> made = MakeGrid(size_t(state.range(0)));
         for (Tolva::GameObject* go : made)
             go->QueryComponentTransform()->SetParent(parent.QueryComponentTransform());
         if (!timeAdds)
+        {
             AddToAll(made, classID);
+            if (build)
+                CanvasManager::BuildBatch(canvas, false);
+            canvas.GetBatchData().Sync();
+        }
         state.ResumeTiming();
         if (timeAdds)
             AddToAll(made, classID);
         else
             DestroyAll(made);
+        if (build)
+            CanvasManager::BuildBatch(canvas, false);
         state.PauseTiming();
         if (timeAdds)
             DestroyAll(made);
+        canvas.GetBatchData().Sync();
         DestroyObjectHighLevel(&parent);
         state.ResumeTiming();
     }
@@ -219,12 +230,27 @@ const bool kRegistered = [] {
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    for (const bool timeAdds : {true, false})
+    struct UnderOneCanvas
     {
-        benchmark::RegisterBenchmark(timeAdds ? "BM_AddNestedCanvas" : "BM_DestroyNestedCanvas", RunNestedCanvasRounds, timeAdds)
-            ->Arg(1000)
-            ->Arg(10000)
-            ->Unit(benchmark::kMillisecond);
+        const char* name;           // after BM_Add or BM_Destroy
+        const char* className;
+        bool build;
+    };
+    const UnderOneCanvas kUnderOneCanvas[] = {
+        {"NestedCanvas", "Canvas", false},
+        {"NestedCanvasAndBuild", "Canvas", true},
+        {"CanvasRendererAndBuild", "CanvasRenderer", true},
+    };
+    for (const UnderOneCanvas& measured : kUnderOneCanvas)
+    {
+        for (const bool timeAdds : {true, false})
+        {
+            const std::string name = std::string(timeAdds ? "BM_Add" : "BM_Destroy") + measured.name;
+            benchmark::RegisterBenchmark(name.c_str(), RunUnderOneCanvasRounds, measured.className, timeAdds, measured.build)
+                ->Arg(1000)
+                ->Arg(10000)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();
