@@ -35,6 +35,8 @@ public:
     template<class F> void ForEach(F f) const;
 
 private:
+    // Closes the holes, lets sorter(first, last) order the entries and renumbers them.
+    template<class Sorter> void Reorder(Sorter sorter);
     void Compact() const;
     void Reindex(size_t from) const;
 
@@ -89,17 +91,22 @@ template<class T>
 template<class Less>
 void OrderedPointerList<T>::StableSort(Less less)
 {
-    Compact();
-    std::stable_sort(m_Entries.begin(), m_Entries.end(), less);
-    Reindex(0);
+    Reorder([less](auto first, auto last) { std::stable_sort(first, last, less); });
 }
 
 template<class T>
 template<class Less>
 void OrderedPointerList<T>::Sort(Less less)
 {
+    Reorder([less](auto first, auto last) { std::sort(first, last, less); });
+}
+
+template<class T>
+template<class Sorter>
+void OrderedPointerList<T>::Reorder(Sorter sorter)
+{
     Compact();
-    std::sort(m_Entries.begin(), m_Entries.end(), less);
+    sorter(m_Entries.begin(), m_Entries.end());
     Reindex(0);
 }
 
