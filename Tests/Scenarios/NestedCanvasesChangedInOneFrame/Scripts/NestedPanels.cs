@@ -6,8 +6,13 @@ using TolvaEngine;
 // frame logs every element by absolute depth, then in that one frame destroys each nested canvas
 // whose number is a multiple of 5, makes each other one whose number is a multiple of 7 the
 // Menu's last child and each other one whose number is a multiple of 11 its first child, in
-// rising numbers. The third frame logs the elements left by depth again and quits. Each log says
-// whether the depths run 0 .. count - 1 without a gap, then the names, 50 to a line.
+// rising numbers. The third frame logs the elements left by depth again, then in that one frame
+// goes through the nested canvases left in rising numbers: a multiple of 6 is disabled and
+// enabled again at once, any other multiple of 4 is disabled, any other multiple of 9 becomes
+// N1's last child and any other multiple of 13 N2's last child; then N2 is destroyed with what it
+// holds. The fourth frame logs the elements by depth once more and quits. Each log says how many
+// elements are drawn, whether their depths run 0 .. count - 1 without a gap and how many left are
+// not drawn (depth -1), then the names of those drawn, 50 to a line.
 public class NestedPanels : MonoBehaviour
 {
     const int kPanels = 300;
@@ -56,6 +61,27 @@ public class NestedPanels : MonoBehaviour
         else if (frame == 3)
         {
             Report("after");
+            for (int i = 0; i < kPanels; ++i)
+            {
+                if (panels[i] == null)
+                    continue;
+                if (i % 6 == 0)
+                {
+                    panels[i].enabled = false;
+                    panels[i].enabled = true;
+                }
+                else if (i % 4 == 0)
+                    panels[i].enabled = false;
+                else if (i % 9 == 0)
+                    panels[i].transform.SetParent(panels[1].transform, false);
+                else if (i % 13 == 0)
+                    panels[i].transform.SetParent(panels[2].transform, false);
+            }
+            Destroy(panels[2].gameObject);
+        }
+        else if (frame == 4)
+        {
+            Report("rejoined");
             Application.Quit();
         }
     }
@@ -63,16 +89,21 @@ public class NestedPanels : MonoBehaviour
     void Report(string when)
     {
         List<CanvasRenderer> drawn = new List<CanvasRenderer>();
+        int hidden = 0;
         foreach (CanvasRenderer element in elements)
         {
-            if (element != null)
+            if (element == null)
+                continue;
+            if (element.absoluteDepth < 0)
+                hidden++;
+            else
                 drawn.Add(element);
         }
         drawn.Sort((a, b) => a.absoluteDepth.CompareTo(b.absoluteDepth));
         bool contiguous = true;
         for (int i = 0; i < drawn.Count; ++i)
             contiguous &= drawn[i].absoluteDepth == i;
-        Debug.Log(when + ": " + drawn.Count + " elements, depths contiguous " + contiguous);
+        Debug.Log(when + ": " + drawn.Count + " elements, depths contiguous " + contiguous + ", not drawn " + hidden);
         for (int line = 0; line * 50 < drawn.Count; ++line)
         {
             List<string> names = new List<string>();
