@@ -148,6 +148,15 @@ void RunRounds(benchmark::State& state, const char* className, int managerSlot, 
     WaitForBatchDeletes();
 }
 
+// Waits for the batching jobs of a canvas and of those nested in it, so that no row times the end
+// of jobs that an untimed build started.
+void SyncCanvasTree(Canvas& canvas)
+{
+    canvas.GetBatchData().Sync();
+    for (Canvas* nested : canvas.GetNestedCanvases())
+        SyncCanvasTree(*nested);
+}
+
 // Components of one class added to (or destroyed with) objects under one parent canvas, as a menu
 // of many panels or elements is: nested canvases, or canvas renderers. With build, the parent's
 // tree is built once after the adds (or the destroys), as the frame's draw would, within the
@@ -172,7 +181,7 @@ void RunUnderOneCanvasRounds(benchmark::State& state, const char* className, boo
             AddToAll(made, classID);
             if (build)
                 CanvasManager::BuildBatch(canvas, false);
-            canvas.GetBatchData().Sync();
+            SyncCanvasTree(canvas);
         }
         state.ResumeTiming();
         if (timeAdds)
@@ -184,7 +193,7 @@ void RunUnderOneCanvasRounds(benchmark::State& state, const char* className, boo
         state.PauseTiming();
         if (timeAdds)
             DestroyAll(made);
-        canvas.GetBatchData().Sync();
+        SyncCanvasTree(canvas);
         DestroyObjectHighLevel(&parent);
         state.ResumeTiming();
     }
