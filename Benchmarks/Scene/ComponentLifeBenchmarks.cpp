@@ -195,6 +195,9 @@ void RunUnderOneCanvasRounds(benchmark::State& state, const char* className, boo
             DestroyAll(made);
         SyncCanvasTree(canvas);
         DestroyObjectHighLevel(&parent);
+        // As each frame's build does, the list of canvases is read: the holes left by the
+        // canvases removed this round close.
+        GetCanvasManagerPtr()->GetCanvases();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
