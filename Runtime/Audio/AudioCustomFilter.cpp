@@ -1,6 +1,5 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 
-#include "External/FMOD/SlotList.h"
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
@@ -10,20 +9,17 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/JoinOrderedSet.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace
 {
-// Every live filter, in construction order (main thread only); a walk skips the null holes.
-typedef FMOD::SlotList<AudioCustomFilter, &AudioCustomFilter::m_LiveSlot> LiveFilterList;
-
-LiveFilterList& LiveFilters()
+// Every live filter, in construction order (main thread only).
+JoinOrderedSet<AudioCustomFilter>& LiveFilters()
 {
-    static LiveFilterList filters;
+    static JoinOrderedSet<AudioCustomFilter> filters;
     return filters;
 }
 }
@@ -43,7 +39,7 @@ AudioCustomFilter::AudioCustomFilter(MonoBehaviour& behaviour)
 AudioCustomFilter::~AudioCustomFilter()
 {
     Cleanup();
-    LiveFilters().Erase(this);
+    LiveFilters().Remove(this);
 }
 
 AudioCustomFilter* AudioCustomFilter::FromDSP(FMOD::DSP* dsp)
@@ -51,16 +47,16 @@ AudioCustomFilter* AudioCustomFilter::FromDSP(FMOD::DSP* dsp)
     void* userData = nullptr;
     if (dsp == nullptr || dsp->getUserData(&userData) != FMOD_OK || userData == nullptr)
         return nullptr;
-    const std::vector<AudioCustomFilter*>& filters = LiveFilters().Slots();
-    const auto found = std::find(filters.begin(), filters.end(), static_cast<AudioCustomFilter*>(userData));
-    return found != filters.end() && (*found)->m_DSP == dsp ? *found : nullptr;
+    // The user data is read as a filter only once it is known to be a live one.
+    AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData);
+    return LiveFilters().Contains(filter) && filter->m_DSP == dsp ? filter : nullptr;
 }
 
 void AudioCustomFilter::ReleaseAllUnits()
 {
-    for (AudioCustomFilter* filter : LiveFilters().Slots())
+    for (AudioCustomFilter* filter : LiveFilters())
     {
-        if (filter == nullptr || filter->m_DSP == nullptr)
+        if (filter->m_DSP == nullptr)
             continue;
         CheckFMODResult(filter->m_DSP->getBypass(&filter->m_SavedBypassState));
         filter->Cleanup();
@@ -69,9 +65,9 @@ void AudioCustomFilter::ReleaseAllUnits()
 
 void AudioCustomFilter::RecreateAllUnits()
 {
-    for (AudioCustomFilter* filter : LiveFilters().Slots())
+    for (AudioCustomFilter* filter : LiveFilters())
     {
-        if (filter == nullptr || filter->m_DSP != nullptr)
+        if (filter->m_DSP != nullptr)
             continue;
         filter->Init();
         if (filter->m_DSP != nullptr)

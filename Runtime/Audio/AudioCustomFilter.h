@@ -8,7 +8,6 @@
 #include "External/FMOD/FMODTypes.h"
 
 #include <atomic>
-#include <cstddef>
 
 class MonoBehaviour;
 class AudioListener;
@@ -44,7 +43,6 @@ public:
     bool m_SavedBypassState;                    // kept across a restart of the kit
     AudioSource* m_PlayingSource;               // the source that plays the unit as its voice
     AudioListener* m_Listener;                  // the listener whose chain holds the unit
-    size_t m_LiveSlot = 0;                      // in the list of live filters
 
 private:
     FMOD::DSP* m_DSP;
