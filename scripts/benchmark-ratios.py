@@ -2,8 +2,8 @@
 """Prints the table scripts/run-benchmarks.sh ends with, from the programs' JSON results.
 
 Usage: benchmark-ratios.py RESULTS_FOLDER PROGRAM...
-RESULTS_FOLDER holds <PROGRAM>.json (Google Benchmark's JSON output, with aggregates) and
-<PROGRAM>.load (the load average when the program started). A benchmark whose label reads
+RESULTS_FOLDER holds a folder <PROGRAM> of the program's runs, one process each: <N>.json (Google
+Benchmark's JSON output, with aggregates) and <N>.load (the load average when that process started). A benchmark whose label reads
 "against <name>" is paired with the benchmark <name>: its run of the same arguments when there is
 one, else its only run. The ratio is the benchmark's median time over the alternative's (wall time
 for a benchmark that asks for it, else its thread's time); an alternative appears only beside the
@@ -17,11 +17,10 @@ NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 AGAINST = "against "
 
 
-def median_runs(path):
-    """Maps each benchmark's run name to (nanoseconds, label), from its median aggregate."""
+def median_runs(path, load, runs):
+    """Adds each benchmark's run name to runs as (nanoseconds, label, load), from its median aggregate."""
     with open(path) as file:
         document = json.load(file)
-    runs = {}
     for run in document.get("benchmarks", []):
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
@@ -30,8 +29,20 @@ def median_runs(path):
         # the rest by the time their thread ran, which a loaded machine disturbs less.
         wall = "/real_time" in name or "/manual_time" in name
         time = run["real_time"] if wall else run["cpu_time"]
-        runs[name] = (time * NANOSECONDS[run.get("time_unit", "ns")], run.get("label", ""))
-    return runs
+        runs[name] = (time * NANOSECONDS[run.get("time_unit", "ns")], run.get("label", ""), load)
+
+
+def program_runs(folder):
+    """Every run of one program, from the results of all its processes; None when none wrote any."""
+    runs = {}
+    if not os.path.isdir(folder):
+        return None
+    processes = [entry[:-len(".json")] for entry in os.listdir(folder) if entry.endswith(".json")]
+    for stem in sorted(processes, key=lambda stem: (len(stem), stem)):
+        with open(os.path.join(folder, stem + ".load")) as file:
+            load = file.read().strip()
+        median_runs(os.path.join(folder, stem + ".json"), load, runs)
+    return runs or None
 
 
 def base_and_arguments(name):
@@ -61,15 +72,12 @@ def format_time(nanoseconds):
 def main(folder, programs):
     rows = []
     for program in programs:
-        path = os.path.join(folder, program + ".json")
-        if not os.path.exists(path):
+        runs = program_runs(os.path.join(folder, program))
+        if runs is None:
             print("benchmark-ratios: %s wrote no results" % program, file=sys.stderr)
             continue
-        with open(os.path.join(folder, program + ".load")) as file:
-            load = file.read().strip()
-        runs = median_runs(path)
-        alternatives = {name: alternative_of(name, label, runs) for name, (time, label) in runs.items()}
-        for name, (time, label) in runs.items():
+        alternatives = {name: alternative_of(name, label, runs) for name, (_, label, _) in runs.items()}
+        for name, (time, label, load) in runs.items():
             alternative = alternatives[name]
             if label.startswith(AGAINST) and alternative is None:
                 print("benchmark-ratios: %s names %r, which did not run" % (name, label), file=sys.stderr)

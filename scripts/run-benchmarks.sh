@@ -4,7 +4,8 @@
 # benchmark runs TOLVA_BENCHMARK_REPETITIONS times (5 when unset); the table gives its median time
 # (wall time where the benchmark asks for it, else its thread's) and, for a benchmark paired with
 # the alternative it is measured against (Benchmarks/Common/Against.h), the alternative's time and
-# the ratio of the two, with the load average the machine had when the program started.
+# the ratio of the two, with the load average the machine had when the benchmark's process started.
+# Every benchmark family runs in a process of its own.
 # TOLVA_BENCHMARK_CPUS, when set, pins the programs to those cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,17 +40,30 @@ results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
 failed=0
 for folder in "${programs[@]}"; do
-  load="$(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "run-benchmarks: ${folder}Benchmarks (load average $load)" >&2
-  printf '%s\n' "$load" > "$results/$folder.load"
-  if ! phase "benchmarks: $folder" "${pin[@]}" "build/release/Benchmarks/$folder/${folder}Benchmarks" \
-      --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-      --benchmark_out="$results/$folder.json" --benchmark_out_format=json >/dev/null 2>"$results/$folder.err"; then
-    echo "run-benchmarks: ${folder}Benchmarks failed:" >&2
-    tail -n 20 "$results/$folder.err" >&2
-    rm -f "$results/$folder.json"
-    failed=1
-  fi
+  program="build/release/Benchmarks/$folder/${folder}Benchmarks"
+  mkdir -p "$results/$folder"
+  # Each family (a benchmark with all its arguments) runs in a process of its own, so that no row
+  # inherits the heap, caches or threads the rows before it left: an engine row and the
+  # alternative it is measured against both start from a fresh process.
+  families=()
+  while read -r family; do
+    families+=("$family")
+  done < <("$program" --benchmark_list_tests=true | sed 's#/.*##' | awk '!seen[$0]++')
+  echo "run-benchmarks: ${folder}Benchmarks, ${#families[@]} families (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
+  run=0
+  for family in "${families[@]}"; do
+    run=$((run + 1))
+    cut -d' ' -f1-3 /proc/loadavg > "$results/$folder/$run.load"
+    pattern="^$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$family")(/|\$)"
+    if ! phase "benchmarks: $folder $family" "${pin[@]}" "$program" --benchmark_filter="$pattern" \
+        --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+        --benchmark_out="$results/$folder/$run.json" --benchmark_out_format=json >/dev/null 2>"$results/$folder/$run.err"; then
+      echo "run-benchmarks: ${folder}Benchmarks $family failed:" >&2
+      tail -n 20 "$results/$folder/$run.err" >&2
+      rm -f "$results/$folder/$run.json"
+      failed=1
+    fi
+  done
 done
 python3 scripts/benchmark-ratios.py "$results" "${programs[@]}"
 exit "$failed"
