@@ -22,6 +22,13 @@
 // every overlap keeps a contact record. Each iteration makes the pile and steps once (untimed),
 // then destroys the game objects one by one, or deactivates them one by one, in the order made;
 // against a user of Box2D who destroys, or disables, the same N sensor bodies in the same order.
+//
+// One large collider on a dynamic body: a game object with a dynamic rigid body (gravity scale 0,
+// nothing near it) gets an EdgeCollider2D of N segments half a unit long (N = 1,000 and 10,000),
+// or a PolygonCollider2D of N paths, each a unit box 2 units from the next, its paths given while
+// the collider is disabled and then enabled; the world steps once (untimed), then the collider is
+// destroyed. Against a user of Box2D who makes one dynamic body with the same N fixtures of
+// density 1, resets its mass once, steps and destroys the body. items_per_second counts fixtures.
 
 #include "Benchmarks/Common/Against.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -30,6 +37,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/TestFixtures/Physics2DClasses.h"
 
@@ -55,6 +63,7 @@ void InitializeEngineOnce()
     {
         InitializePhysics2DClasses();
         EdgeCollider2D::RegisterClassA();
+        PolygonCollider2D::RegisterClassA();
         Object::InitializeAllClasses();
     }
     done = true;
@@ -371,6 +380,139 @@ void DestroyEdgeFixturesOfBox2D(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 
+// One game object with a dynamic rigid body that stays put, in the module's world.
+struct DynamicLevel
+{
+    DynamicLevel()
+    {
+        InitializeEngineOnce();
+        CreatePhysics2DWorld(Vector2f(0.0f, -9.81f));
+        manager.reset(new Physics2DManager());
+        object = &CreateGameObject("Body", "Transform", nullptr);
+        static_cast<Rigidbody2D*>(AddComponent(*object, Rigidbody2D::GetClassIDStatic(), nullptr, nullptr))->SetGravityScale(0.0f);
+    }
+    ~DynamicLevel()
+    {
+        DestroyObjectHighLevel(object, true);
+        manager.reset();
+        DestroyPhysics2DWorld();
+    }
+    std::unique_ptr<Physics2DManager> manager;
+    Tolva::GameObject* object;
+};
+
+// Each iteration makes the collider (make returns it), steps once untimed and destroys it.
+template<class Make>
+void MakeAndDestroyOnDynamicBody(benchmark::State& state, Make make)
+{
+    DynamicLevel level;
+    for (auto _ : state)
+    {
+        Collider2D* collider = make(*level.object);
+        state.PauseTiming();
+        level.manager->FixedUpdate(kStep);
+        state.ResumeTiming();
+        DestroyObjectHighLevel(collider, true);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+// The same fixtures on one dynamic body of Box2D's, made with one mass reset (each made at
+// density 0, then given density 1); stepped once untimed, then the body destroyed.
+void MakeAndDestroyBox2DDynamicBody(benchmark::State& state, const std::vector<const b2Shape*>& shapes)
+{
+    b2World world(b2Vec2(0.0f, -9.81f));
+    for (auto _ : state)
+    {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.gravityScale = 0.0f;
+        b2Body* body = world.CreateBody(&def);
+        for (const b2Shape* shape : shapes)
+        {
+            b2FixtureDef fixture;
+            fixture.shape = shape;
+            fixture.friction = 0.4f;
+            fixture.density = 0.0f;
+            body->CreateFixture(&fixture)->SetDensity(1.0f);
+        }
+        body->ResetMassData();
+        state.PauseTiming();
+        world.Step(kStep, 8, 3);
+        state.ResumeTiming();
+        world.DestroyBody(body);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void MakeAndDestroyEdgeColliderOnDynamicBody(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "MakeAndDestroyEdgeFixturesOnBox2DBody");
+    const std::vector<Vector2f> points = EdgePoints(int(state.range(0)));
+    MakeAndDestroyOnDynamicBody(state, [&points](Tolva::GameObject& object) {
+        EdgeCollider2D* edge = static_cast<EdgeCollider2D*>(AddComponent(object, EdgeCollider2D::GetClassIDStatic(), nullptr, nullptr));
+        edge->SetPoints(points.data(), points.size());
+        return edge;
+    });
+}
+
+void MakeAndDestroyEdgeFixturesOnBox2DBody(benchmark::State& state)
+{
+    const std::vector<Vector2f> points = EdgePoints(int(state.range(0)));
+    std::vector<b2EdgeShape> edges(points.size() - 1);
+    std::vector<const b2Shape*> shapes;
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        edges[i].SetTwoSided(b2Vec2(points[i].x, points[i].y), b2Vec2(points[i + 1].x, points[i + 1].y));
+        shapes.push_back(&edges[i]);
+    }
+    MakeAndDestroyBox2DDynamicBody(state, shapes);
+}
+
+// The corners of unit box i of the polygon rows, clockwise.
+Polygon2D::TPath BoxPath(int i)
+{
+    const Vector3f c = GridPosition(i);
+    Polygon2D::TPath path;
+    path.push_back(Vector2f(c.x - 0.5f, c.y - 0.5f));
+    path.push_back(Vector2f(c.x - 0.5f, c.y + 0.5f));
+    path.push_back(Vector2f(c.x + 0.5f, c.y + 0.5f));
+    path.push_back(Vector2f(c.x + 0.5f, c.y - 0.5f));
+    return path;
+}
+
+void MakeAndDestroyPolygonColliderOnDynamicBody(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "MakeAndDestroyPolygonFixturesOnBox2DBody");
+    const int count = int(state.range(0));
+    std::vector<Polygon2D::TPath> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(BoxPath(i));
+    MakeAndDestroyOnDynamicBody(state, [&paths](Tolva::GameObject& object) {
+        PolygonCollider2D* polygon = static_cast<PolygonCollider2D*>(AddComponent(object, PolygonCollider2D::GetClassIDStatic(), nullptr, nullptr));
+        polygon->SetEnabled(false);
+        polygon->SetPathCount(int(paths.size()));
+        for (size_t i = 0; i < paths.size(); ++i)
+            polygon->SetPath(int(i), paths[i]);
+        polygon->SetEnabled(true);
+        return polygon;
+    });
+}
+
+void MakeAndDestroyPolygonFixturesOnBox2DBody(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<b2PolygonShape> boxes(static_cast<size_t>(count));
+    std::vector<const b2Shape*> shapes;
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector3f c = GridPosition(i);
+        boxes[size_t(i)].SetAsBox(0.5f, 0.5f, b2Vec2(c.x, c.y), 0.0f);
+        shapes.push_back(&boxes[size_t(i)]);
+    }
+    MakeAndDestroyBox2DDynamicBody(state, shapes);
+}
+
 void StepWithStaticColliders(benchmark::State& state)
 {
     TolvaBench::MeasureAgainst(state, "StepOfBox2DWithStaticFixtures");
@@ -404,3 +546,7 @@ BENCHMARK(DestroyTouchingBodies)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(ben
 BENCHMARK(DestroyTouchingBodiesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DeactivateTouchingBodies)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DisableTouchingBodiesOfBox2D)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MakeAndDestroyEdgeColliderOnDynamicBody)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MakeAndDestroyEdgeFixturesOnBox2DBody)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MakeAndDestroyPolygonColliderOnDynamicBody)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MakeAndDestroyPolygonFixturesOnBox2DBody)->Arg(1000)->Arg(10000)->Iterations(10)->Unit(benchmark::kMicrosecond);
