@@ -2,6 +2,8 @@
 
 #include <box2d/b2_circle_shape.h>
 
+#include <utility>
+
 namespace Box2DAdapter
 {
 b2Fixture* CreateFixtureDeferringMass(b2Body& body, const b2FixtureDef& def)
@@ -15,9 +17,28 @@ b2Fixture* CreateFixtureDeferringMass(b2Body& body, const b2FixtureDef& def)
     return fixture;
 }
 
-void DestroyFixture(b2Body& body, b2Fixture* fixture)
+void DestroyFixturesDeferringMass(b2Body& body, const std::vector<b2Fixture*>& fixtures)
 {
-    body.DestroyFixture(fixture);
+    // Only a dynamic body's reset looks at the fixtures. With the fixtures going at 0 first, the
+    // walk keeps the densities of the others alone.
+    std::vector<std::pair<b2Fixture*, float>> others;
+    if (body.GetType() == b2_dynamicBody)
+    {
+        for (b2Fixture* fixture : fixtures)
+            fixture->SetDensity(0.0f);
+        for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            if (fixture->GetDensity() != 0.0f)
+            {
+                others.emplace_back(fixture, fixture->GetDensity());
+                fixture->SetDensity(0.0f);
+            }
+        }
+    }
+    for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it)
+        body.DestroyFixture(*it);
+    for (const auto& other : others)
+        other.first->SetDensity(other.second);
 }
 
 namespace

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 class Collider2D;
 class Rigidbody2D;
@@ -51,8 +52,12 @@ inline void         SetRigidbody(b2BodyDef& def, Rigidbody2D* r)  { def.userData
 // A fixture of def on body that leaves the body's mass as it was; the caller resets the mass
 // once after its last fixture (b2Body::ResetMassData).
 b2Fixture* CreateFixtureDeferringMass(b2Body& body, const b2FixtureDef& def);
-// Destroys the fixture; the body's mass is reset by Box2D (it always is on destruction).
-void DestroyFixture(b2Body& body, b2Fixture* fixture);
+// Destroys the fixtures (given oldest first) newest first: Box2D finds each at the head of the
+// body's fixture list instead of walking past every later one. Box2D resets the body's mass at
+// every destruction, which on a dynamic body walks every fixture left and computes the mass of
+// each with a density; with every density on the body 0 meanwhile (the other fixtures' given back
+// afterwards), each walk computes nothing, and the caller resets a dynamic body's mass once.
+void DestroyFixturesDeferringMass(b2Body& body, const std::vector<b2Fixture*>& fixtures);
 
 // Whether the two shapes are of one kind with the same geometry and radius, value for value
 // (chains never are: the module makes none).

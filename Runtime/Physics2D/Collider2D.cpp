@@ -453,10 +453,7 @@ void Collider2D::DestroyShapes(bool recreating)
         // A further ground body holding this collider's fixtures alone goes with them.
         if (grounds == nullptr || !grounds->Holds(*body) || !HoldsOnlyOwnFixtures(*body) || !grounds->Empty(*body))
         {
-            // Newest first: Box2D finds each at the head of the body's fixture list (newest
-            // first) instead of walking past every later one.
-            for (auto it = m_Shapes.rbegin(); it != m_Shapes.rend(); ++it)
-                Box2DAdapter::DestroyFixture(*body, *it);
+            Box2DAdapter::DestroyFixturesDeferringMass(*body, m_Shapes);
             if (rigidbody != nullptr)
                 rigidbody->UpdateMass();
             else if (grounds != nullptr)
