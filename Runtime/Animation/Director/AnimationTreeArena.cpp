@@ -5,11 +5,11 @@
 
 #include <vector>
 
-AnimationTreeArena::AnimationTreeArena(size_t firstBlockBytes) : m_Allocator(kMemAnimation, firstBlockBytes) {}
+AnimationTreeArena::AnimationTreeArena(size_t firstBlockBytes, size_t expectedPieces) : m_Allocator(kMemAnimation, firstBlockBytes, expectedPieces) {}
 
-AnimationTreeArena* AnimationTreeArena::Create(size_t firstBlockBytes)
+AnimationTreeArena* AnimationTreeArena::Create(size_t firstBlockBytes, size_t expectedPieces)
 {
-    return TOLVA_NEW(AnimationTreeArena, kMemAnimation)(firstBlockBytes);
+    return TOLVA_NEW(AnimationTreeArena, kMemAnimation)(firstBlockBytes, expectedPieces);
 }
 
 void AnimationTreeArena::Release()

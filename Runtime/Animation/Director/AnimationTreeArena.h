@@ -21,12 +21,14 @@ public:
     // A controller's whole tree: its nodes and their memory in one block, not a chain of small
     // ones the processor fetches one after the other.
     static const size_t kTreeBlockBytes = 16384;
+    // And the pieces such a tree's memory takes, about: its list of them is grown once.
+    static const size_t kTreePieces = 64;
     // A node's record starts a cache line: a walk reading a few of its fields reads no line of
     // its neighbour's.
     static const size_t kNodeAlignment = 64;
 
     // Held by none until a node joins it.
-    static AnimationTreeArena* Create(size_t firstBlockBytes = PackedRuntimeAllocator::kFirstBlockBytes);
+    static AnimationTreeArena* Create(size_t firstBlockBytes = PackedRuntimeAllocator::kFirstBlockBytes, size_t expectedPieces = 0);
 
     void    Hold()                                          { ++m_Holders; }
     void    Release();                                      // the last release destroys the arena
@@ -64,7 +66,7 @@ private:
     // Half of a common second-level cache (512 KB).
     static const uint64_t kCachedWalkBytes = 262144;
 
-    explicit AnimationTreeArena(size_t firstBlockBytes);
+    AnimationTreeArena(size_t firstBlockBytes, size_t expectedPieces);
     void    AskForFollowing(size_t bytes);                  // the next bytes of the following tree, at most what is left
 
     // What every walk reads and writes first, then the allocator, whose list of blocks it reads.

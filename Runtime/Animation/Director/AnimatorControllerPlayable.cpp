@@ -59,7 +59,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
     , m_BehaviourPlayer(*this)
 {
     m_BehaviourPlayer.SetPlayable(this);
-    JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes));
+    JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes, AnimationTreeArena::kTreePieces));
 }
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(void* scriptObject)
@@ -68,7 +68,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(void* scriptObject)
     , m_BehaviourPlayer(*this)
 {
     m_BehaviourPlayer.SetPlayable(this);
-    JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes));
+    JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes, AnimationTreeArena::kTreePieces));
 }
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()

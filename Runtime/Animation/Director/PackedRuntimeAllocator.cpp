@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/Prefetch.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,7 +39,10 @@ struct PackedRuntimeAllocator::Block
     }
 };
 
-PackedRuntimeAllocator::PackedRuntimeAllocator(MemLabelId label, size_t firstBlockBytes) : m_Label(label), m_NextBlockBytes(firstBlockBytes) {}
+PackedRuntimeAllocator::PackedRuntimeAllocator(MemLabelId label, size_t firstBlockBytes, size_t expectedPieces)
+    : m_Label(label), m_NextBlockBytes(firstBlockBytes), m_ExpectedPieces(expectedPieces)
+{
+}
 
 PackedRuntimeAllocator::~PackedRuntimeAllocator()
 {
@@ -100,12 +104,17 @@ PackedRuntimeAllocator::Block* PackedRuntimeAllocator::NewBlock(size_t capacity)
 void* PackedRuntimeAllocator::Take(Block& block, size_t offset, size_t size)
 {
     block.used = offset + size;
-    m_Pieces.push_back(Range{ block.Data() + offset, size });
-    return block.Data() + offset;
+    if (m_Pieces.capacity() < m_ExpectedPieces)
+        m_Pieces.reserve(m_ExpectedPieces);
+    const Range piece{ block.Data() + offset, size };
+    m_Pieces.push_back(piece);
+    return piece.start;
 }
 
 void* PackedRuntimeAllocator::TakeGivenBack(size_t size, size_t alignment)
 {
+    if (!m_GivenBackJoined)
+        JoinGivenBack();
     size_t best = SIZE_MAX, bestPadding = 0;
     for (size_t i = 0; i < m_GivenBack.size(); ++i)
     {
@@ -136,7 +145,8 @@ void PackedRuntimeAllocator::Deallocate(void* pointer)
 {
     if (pointer == nullptr)
         return;
-    for (size_t i = 0; i < m_Pieces.size(); ++i)
+    // From the latest piece back: an owner mostly gives back what it made last first.
+    for (size_t i = m_Pieces.size(); i-- > 0;)
         if (m_Pieces[i].start == pointer)
         {
             const Range piece = m_Pieces[i];
@@ -144,34 +154,48 @@ void PackedRuntimeAllocator::Deallocate(void* pointer)
             m_Pieces.pop_back();
             if (m_Pieces.empty())
                 Rewind();
-            else
-                GiveBack(piece);
+            else if (!TakeBackIntoBlockEnd(piece))
+            {
+                // Room for every live piece at the first: a teardown gives each back without the
+                // list growing again.
+                if (m_GivenBack.capacity() == 0)
+                    m_GivenBack.reserve(m_Pieces.size() + 1);
+                m_GivenBack.push_back(piece);
+                m_GivenBackJoined = false;
+            }
             return;
         }
 }
 
-void PackedRuntimeAllocator::GiveBack(Range range)
+bool PackedRuntimeAllocator::TakeBackIntoBlockEnd(Range range)
 {
-    for (size_t i = 0; i < m_GivenBack.size();)
+    if (range.start + range.bytes != m_Blocks->Data() + m_Blocks->used || !m_Blocks->Holds(range.start))
+        return false;
+    m_Blocks->used = size_t(range.start - m_Blocks->Data());
+    return true;
+}
+
+void PackedRuntimeAllocator::JoinGivenBack()
+{
+    std::sort(m_GivenBack.begin(), m_GivenBack.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
+    size_t joined = 0;
+    for (size_t i = 0; i < m_GivenBack.size(); ++i)
     {
-        const Range& other = m_GivenBack[i];
-        if (other.start + other.bytes == range.start)
-            range = Range{ other.start, other.bytes + range.bytes };
-        else if (range.start + range.bytes == other.start)
-            range.bytes += other.bytes;
+        const Range& range = m_GivenBack[i];
+        if (joined != 0 && m_GivenBack[joined - 1].start + m_GivenBack[joined - 1].bytes == range.start)
+            m_GivenBack[joined - 1].bytes += range.bytes;
         else
-        {
-            ++i;
-            continue;
-        }
-        m_GivenBack[i] = m_GivenBack.back();
-        m_GivenBack.pop_back();
+            m_GivenBack[joined++] = range;
     }
-    // The end of the block being filled goes back to it.
-    if (range.start + range.bytes == m_Blocks->Data() + m_Blocks->used && m_Blocks->Holds(range.start))
-        m_Blocks->used = size_t(range.start - m_Blocks->Data());
-    else
-        m_GivenBack.push_back(range);
+    m_GivenBack.resize(joined);
+    // The one joined range that ends where the block being filled is used up to goes back to it.
+    for (size_t i = 0; i < m_GivenBack.size(); ++i)
+        if (TakeBackIntoBlockEnd(m_GivenBack[i]))
+        {
+            m_GivenBack.erase(m_GivenBack.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    m_GivenBackJoined = true;
 }
 
 size_t PackedRuntimeAllocator::GetBlockCount() const
@@ -200,6 +224,7 @@ void PackedRuntimeAllocator::Rewind()
     kept->used = 0;
     m_Blocks = kept;
     m_GivenBack.clear();
+    m_GivenBackJoined = true;
 }
 
 void PackedRuntimeAllocator::Prefetch(size_t bytes) const

@@ -3,10 +3,11 @@
 // The evaluation memory of animation playables, packed: their pieces (value arrays, masks, clip
 // and controller memories) are carved one after the other out of a few blocks instead of being
 // scattered over the heap, so that an evaluation reading them runs through neighbouring memory.
-// A piece given back goes to the smallest later piece it fits (given-back neighbours joined, and
-// the end of the block being filled taken back); once every piece is back the blocks are reused
-// from their start. The blocks go with the allocator. One owner at a time: the playables, on
-// whichever thread evaluates them.
+// A piece given back goes to the smallest later piece it fits, the lowest of equal ones (given-back
+// neighbours joined, and the end of the block being filled taken back, before that piece is
+// placed); once every piece is back the blocks are reused from their start. The blocks go with the
+// allocator. One owner at a time: the playables, on
+// whichever thread evaluates them, or an animator, on the main thread, for its bound records.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
@@ -22,7 +23,9 @@ public:
     // hold more asks for a larger first block, its pieces then lying in one run of memory.
     static const size_t kFirstBlockBytes = 1024;
 
-    explicit PackedRuntimeAllocator(MemLabelId label, size_t firstBlockBytes = kFirstBlockBytes);
+    // expectedPieces: the live pieces the list of them has room for from the first piece on, so
+    // that an owner that knows about how many it makes has that list grown once.
+    explicit PackedRuntimeAllocator(MemLabelId label, size_t firstBlockBytes = kFirstBlockBytes, size_t expectedPieces = 0);
     PackedRuntimeAllocator(const PackedRuntimeAllocator&) = delete;
     PackedRuntimeAllocator& operator=(const PackedRuntimeAllocator&) = delete;
     ~PackedRuntimeAllocator() override;
@@ -51,12 +54,19 @@ private:
     Block*  NewBlock(size_t capacity);
     void*   Take(Block& block, size_t offset, size_t size);
     void*   TakeGivenBack(size_t size, size_t alignment);     // null when no given-back range fits
-    void    GiveBack(Range range);                            // joined with its given-back neighbours
+    // A range given back that ends where the block being filled is used up to: that block's
+    // end moves back over it (true); false, nothing done, for any other.
+    bool    TakeBackIntoBlockEnd(Range range);
+    // The ranges given back since the last join joined with their given-back neighbours, in
+    // the order of their places, and the one then ending the block being filled taken back.
+    void    JoinGivenBack();
     void    Rewind();
 
     MemLabelId          m_Label;
     Block*              m_Blocks = nullptr;     // the block being filled first
     size_t              m_NextBlockBytes;
+    size_t              m_ExpectedPieces;
     std::vector<Range>  m_Pieces;               // the live pieces
-    std::vector<Range>  m_GivenBack;            // free ranges inside the blocks, none touching another
+    std::vector<Range>  m_GivenBack;            // free ranges inside the blocks
+    bool                m_GivenBackJoined = true;   // none of them touches another, none ends the block being filled
 };

@@ -174,3 +174,47 @@ TEST(PackedRuntimeAllocator, OnlyASingleBlockTellsItsUsedPart)
     ASSERT_EQ(2u, allocator.GetBlockCount());
     EXPECT_FALSE(allocator.GetSingleBlockUse(data, bytes));
 }
+
+// Pieces given back in any order are joined before the next piece is placed: a piece of their
+// joined size goes where the first of them was, equal given-back ranges give the lowest place
+// first, and what ends the block being filled goes back to it. Seven 64-byte pieces p0 to p6 lie
+// side by side in the one block; each case gives some back in its order, then asks for size
+// bytes, which land at the piece expected (7: the block's end past p6).
+TEST(PackedRuntimeAllocator, PiecesGivenBackInAnyOrderAreJoinedBeforeTheNextPieceIsPlaced)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> givenBack;
+        size_t size;
+        int expectedAt;
+    };
+    const Case cases[] = {
+        { "p1 to p4 in order", { 1, 2, 3, 4 }, 256, 1 },
+        { "p1 to p4 backwards", { 4, 3, 2, 1 }, 256, 1 },
+        { "p1 to p4 crossed", { 2, 4, 1, 3 }, 256, 1 },
+        { "p1 and p3 apart: 128 bytes fit neither", { 1, 3 }, 128, 7 },
+        { "p3 then p1: the lower of two equal ranges", { 3, 1 }, 64, 1 },
+        { "p1 and p2, then p4: the smallest range that fits", { 1, 2, 4 }, 64, 4 },
+        { "p5 then p6: both back to the block's end", { 5, 6 }, 128, 5 },
+        { "p6 then p5: both back to the block's end", { 6, 5 }, 128, 5 },
+        { "p4 and p6, then p5: p4 to p6 back to the block's end", { 4, 6, 5 }, 64, 4 },
+    };
+    for (const Case& c : cases)
+    {
+        PackedRuntimeAllocator allocator(kMemAnimation);
+        unsigned char* pieces[8] = {};
+        for (int i = 0; i < 7; ++i)
+        {
+            pieces[i] = static_cast<unsigned char*>(allocator.Allocate(64, 16));
+            ASSERT_NE(nullptr, pieces[i]) << c.name;
+            ASSERT_TRUE(i == 0 || pieces[i] == pieces[i - 1] + 64) << c.name;
+        }
+        pieces[7] = pieces[6] + 64;
+        for (int i : c.givenBack)
+            allocator.Deallocate(pieces[i]);
+        EXPECT_EQ(pieces[c.expectedAt], allocator.Allocate(c.size, 16)) << c.name;
+        EXPECT_EQ(7u - c.givenBack.size() + 1, allocator.GetLiveCount()) << c.name;
+        EXPECT_EQ(1u, allocator.GetBlockCount()) << c.name;
+    }
+}
