@@ -7,6 +7,7 @@
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/BuiltSceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Controllers/AnimatorController.h"
@@ -268,6 +269,61 @@ TEST_F(AnimatorPlaybackTest, AnAnimatorActiveAgainPlaysFromTheDefaultState)
     rig.animator->Update(0.75f);
     EXPECT_TRUE(rig.animator->IsInitialized());
     EXPECT_NEAR(Smooth(0, 3, 0.5f), rig.cube->GetLocalPosition().x, 1e-5f);
+}
+
+// Binding anew, as a rebind, a change of controller and back, an override of the same controller
+// and back, two overrides of it in turn (which bind only the controller's values anew, the
+// avatar's staying) and a deactivation and activation each do, takes no more animation memory
+// however often it comes than it took the first time (which builds what the controllers keep for
+// good); the rig then plays the clip from the default state as ever: at 0.75 s the cube is halfway.
+TEST_F(AnimatorPlaybackTest, BindingAnewOverAndOverTakesNoMoreAnimationMemoryThanTheFirstTime)
+{
+    AnimatorOverrideController* other = static_cast<AnimatorOverrideController*>(
+        Object::Produce(AnimatorOverrideController::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    ASSERT_NE(nullptr, other);
+    other->SetController(m_Controller);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Rig&)> bindAnew;
+    };
+    const Case cases[] = {
+        {"a rebind", [](Rig& rig) { rig.animator->Rebind(); }},
+        {"another controller and back",
+         [this](Rig& rig) {
+             rig.animator->SetRuntimeAnimatorController(m_Strider);
+             rig.animator->SetRuntimeAnimatorController(m_Controller);
+         }},
+        {"an override of the same controller and back",
+         [this](Rig& rig) {
+             rig.animator->SetRuntimeAnimatorController(m_Holder);
+             rig.animator->SetRuntimeAnimatorController(m_Controller);
+         }},
+        {"deactivated and active again",
+         [](Rig& rig) {
+             rig.root->SetSelfActive(false);
+             rig.root->SetSelfActive(true);
+         }},
+        {"two overrides of the same controller in turn",
+         [this, other](Rig& rig) {
+             rig.animator->SetRuntimeAnimatorController(m_Holder);
+             rig.animator->SetRuntimeAnimatorController(other);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
+        c.bindAnew(rig);
+        const size_t bytes = GetMemoryManager().GetAllocatedMemory(kMemAnimation);
+        for (int round = 0; round < 25; ++round)
+            c.bindAnew(rig);
+        EXPECT_EQ(bytes, GetMemoryManager().GetAllocatedMemory(kMemAnimation)) << c.name;
+        ASSERT_TRUE(rig.animator->PrepareForUse()) << c.name;
+        rig.animator->Update(0.75f);
+        EXPECT_NEAR(Smooth(0, 3, 0.5f), rig.cube->GetLocalPosition().x, 1e-5f) << c.name;
+        DestroyRigsBetweenFrames();
+    }
+    DestroySingleObject(other);
 }
 
 // A mixer sums its inputs' root motion by weight; the layer mixer passes its base layer's on.
