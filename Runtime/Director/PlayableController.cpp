@@ -7,10 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 PlayableController::PlayableController()
-    : m_Players(kMemDirector)
-    , m_Roots(kMemDirector)
-    , m_TopologyHashes(kMemDirector)
-    , m_OutputPorts(kMemDirector)
+    : m_Bindings(kMemDirector)
     , m_Names(kMemDirector)
     , m_RecordPlaces(kMemDirector)
 {
@@ -39,9 +36,8 @@ void PlayableController::Bind(Playable* playable, DirectorPlayer* player, int ou
     }
     Playable::Connect(playable, kPlayerSentinel, -1, -1);
     playable->MarkBoundAsRoot();
-    m_Players.push_back(player);
-    m_OutputPorts.push_back(outputPort < 0 ? playable->GetOutputCount() - 1 : outputPort);
-    m_Roots.push_back(playable);
+    const size_t binding = m_Bindings.size();
+    m_Bindings.push_back(Binding{ player, playable, 0, outputPort < 0 ? playable->GetOutputCount() - 1 : outputPort });
     GetDirectorManager().NoteBinding(*this, *playable, *player);
     m_FrameData.updateId = 0;
     PlayableScripting* scripting = GetPlayableScripting();
@@ -50,7 +46,7 @@ void PlayableController::Bind(Playable* playable, DirectorPlayer* player, int ou
     m_PlayerDataHandle = playerData != nullptr && scripting != nullptr ? scripting->NewStrongHandle(playerData) : 0;
     const PrepareResult prepared = PrepareGraph(m_FrameData, *playable);
     m_FrameData.allScriptFree = prepared.allScriptFree;
-    m_TopologyHashes.push_back(prepared.hash);
+    m_Bindings[binding].topologyHash = prepared.hash;
 }
 
 void PlayableController::Register()
@@ -73,10 +69,7 @@ void PlayableController::Destroy()
     m_PlayerDataHandle = 0;
     m_FrameData.playerData = nullptr;
     // Its player may go before the removal: nothing may reach the player through it any more.
-    m_Players.clear();
-    m_Roots.clear();
-    m_TopologyHashes.clear();
-    m_OutputPorts.clear();
+    m_Bindings.clear();
     // An unregistered controller is in no list a phase walks, so it goes at once.
     if (!m_Registered)
     {
@@ -118,14 +111,11 @@ uint64_t PlayableController::ComputeTopologyHash(Playable& root)
 bool PlayableController::RemoveBindingsOf(const Playable& root)
 {
     bool removed = false;
-    for (size_t i = m_Roots.size(); i-- > 0;)
+    for (size_t i = m_Bindings.size(); i-- > 0;)
     {
-        if (m_Roots[i] != &root)
+        if (m_Bindings[i].root != &root)
             continue;
-        m_Players.erase(m_Players.begin() + i);
-        m_Roots.erase(m_Roots.begin() + i);
-        m_TopologyHashes.erase(m_TopologyHashes.begin() + i);
-        m_OutputPorts.erase(m_OutputPorts.begin() + i);
+        m_Bindings.erase(m_Bindings.begin() + i);
         removed = true;
     }
     return removed;

@@ -48,11 +48,11 @@ public:
     // Drops the bindings of the root; true when it had one.
     bool    RemoveBindingsOf(const Playable& root);
 
-    int             GetBindingCount() const         { return static_cast<int>(m_Roots.size()); }
-    DirectorPlayer* GetPlayer(int binding) const    { return m_Players[binding]; }
-    Playable*       GetRoot(int binding) const      { return m_Roots[binding]; }
-    int             GetOutputPort(int binding) const { return m_OutputPorts[binding]; }
-    uint64_t        GetTopologyHash(int binding) const { return m_TopologyHashes[binding]; }
+    int             GetBindingCount() const         { return static_cast<int>(m_Bindings.size()); }
+    DirectorPlayer* GetPlayer(int binding) const    { return m_Bindings[binding].player; }
+    Playable*       GetRoot(int binding) const      { return m_Bindings[binding].root; }
+    int             GetOutputPort(int binding) const { return m_Bindings[binding].outputPort; }
+    uint64_t        GetTopologyHash(int binding) const { return m_Bindings[binding].topologyHash; }
     FrameData&      GetFrameData()                  { return m_FrameData; }
     const FrameData& GetFrameData() const           { return m_FrameData; }
     bool            IsRegistered() const            { return m_Registered; }
@@ -61,11 +61,17 @@ public:
 private:
     friend class DirectorManager;
 
+    // One binding: its player, root and output port, and the graph's shape hash at binding.
+    struct Binding
+    {
+        DirectorPlayer* player;
+        Playable*       root;
+        uint64_t        topologyHash;
+        int32_t         outputPort;
+    };
+
     int             m_TimeUpdateMode = kScaledTime;
-    dynamic_array<DirectorPlayer*> m_Players;
-    dynamic_array<Playable*> m_Roots;
-    dynamic_array<uint64_t> m_TopologyHashes;
-    dynamic_array<int32_t> m_OutputPorts;
+    dynamic_array<Binding> m_Bindings;
     FrameData       m_FrameData;
     int             m_UpdatePhase = 2;
     bool            m_Registered = false;
