@@ -6,8 +6,7 @@
 // A piece given back goes to the smallest later piece it fits, the lowest of equal ones (given-back
 // neighbours joined, and the end of the block being filled taken back, before that piece is
 // placed); once every piece is back the blocks are reused from their start. The blocks go with the
-// allocator. One owner at a time: the playables, on
-// whichever thread evaluates them, or an animator, on the main thread, for its bound records.
+// allocator. One owner at a time: the playables, on whichever thread evaluates them.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
