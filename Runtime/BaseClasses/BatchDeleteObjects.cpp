@@ -15,8 +15,6 @@
 
 namespace
 {
-const uint32_t kStreamSize = 0x80000;
-
 const ProfilerInformation gBatchDeleteMarker("BatchDeleteObjects", kProfilerOther);
 
 // Main thread only: the thread reaches the stream through its user data.
@@ -84,7 +82,7 @@ void InitializeBatchDelete()
 {
     if (gDeletionThread != nullptr)
         return;
-    ThreadedStreamBuffer* stream = TOLVA_NEW(ThreadedStreamBuffer, kMemGarbageCollector)(ThreadedStreamBuffer::kModeThreaded, kStreamSize);
+    ThreadedStreamBuffer* stream = TOLVA_NEW(ThreadedStreamBuffer, kMemGarbageCollector)(ThreadedStreamBuffer::kModeThreaded, kBatchDeleteStreamBytes);
     Thread* thread = TOLVA_NEW(Thread, kMemGarbageCollector)();
     thread->SetName("BatchDeleteObjects");
     thread->SetPriority(kBelowNormalPriority);

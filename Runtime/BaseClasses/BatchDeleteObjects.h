@@ -21,6 +21,12 @@ struct BatchDelete
     bool deleteOnMainThread; // a batch opened while another is being committed frees its objects itself
 };
 
+// The ring the records travel in. A game object with its transform destroyed on its own is a
+// record of 24 bytes; the ring holds about 87,000 of them, so a burst of that many destroys does
+// not wait for the thread, which runs behind the main thread whenever the objects come from
+// memory rather than the caches.
+const uint32_t kBatchDeleteStreamBytes = 0x200000;
+
 // Starts the thread at engine start-up; stops it at engine clean-up, after it has deleted every
 // batch committed before.
 void InitializeBatchDelete();

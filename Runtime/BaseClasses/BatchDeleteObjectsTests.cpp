@@ -179,11 +179,12 @@ TEST_F(BatchDeleteTest, CleanupWaitsForEveryCommittedRecord)
     EXPECT_EQ(ids, log.Deleted()); // no wait: the thread has finished
 }
 
-// 50,000 one-object records of 16 bytes fill the 512 KiB ring more than once, so the writer
-// waits for space the thread hands back in bulk: every record still arrives, in order.
+// One-object records of 16 bytes (the count, its padding, the slot), half as many again as fill
+// the ring, so the writer waits for space the thread hands back in bulk: every record still
+// arrives, in order.
 TEST_F(BatchDeleteTest, RecordsBeyondTheRingsSizeAreAllDeletedInOrder)
 {
-    const std::vector<int> ids = MakeProbes(50000);
+    const std::vector<int> ids = MakeProbes(int(kBatchDeleteStreamBytes / 16 * 3 / 2));
     for (int id : ids)
         BatchDeleteObjects(&id, 1);
     EXPECT_FALSE(AnyInMap(ids));
