@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/TransformChildListTransfer.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 
 #include <algorithm>

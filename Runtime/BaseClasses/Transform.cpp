@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/BaseClasses/TransformChildListTransfer.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -56,12 +57,12 @@ size_t Transform::PositionOfChild(const Transform* child) const
     if (child == nullptr)
         return static_cast<size_t>(std::find(m_Children.begin(), m_Children.end(), child) - m_Children.begin());
     // Its kept place, or next to it: one sibling before it left or arrived since.
-    const size_t kept = child->m_PlaceAmongSiblings;
+    const size_t kept = static_cast<uint32_t>(child->m_PlaceAmongSiblings - m_Children.front_room());
     for (const size_t place : {kept, kept + 1, kept - 1})
     {
         if (place < count && m_Children[place] == child)
         {
-            child->m_PlaceAmongSiblings = static_cast<uint32_t>(place);
+            child->KeepPlaceAmongSiblings(*this, place);
             return place;
         }
     }
@@ -73,7 +74,7 @@ size_t Transform::PositionOfChild(const Transform* child) const
         const size_t found = static_cast<size_t>(std::find(m_Children.begin() + known, m_Children.end(), child) - m_Children.begin());
         if (found < count)
         {
-            child->m_PlaceAmongSiblings = static_cast<uint32_t>(found);
+            child->KeepPlaceAmongSiblings(*this, found);
             return found;
         }
     }
@@ -83,7 +84,7 @@ size_t Transform::PositionOfChild(const Transform* child) const
         {
             Transform* passed = m_Children[i];
             if (passed != nullptr)
-                passed->m_PlaceAmongSiblings = static_cast<uint32_t>(i);
+                passed->KeepPlaceAmongSiblings(*this, i);
             m_ChildPlacesKnown = static_cast<uint32_t>(i + 1);
             if (passed == child)
                 return i;
@@ -92,6 +93,54 @@ size_t Transform::PositionOfChild(const Transform* child) const
     // Not among the others either: the list was changed without being told, or it is not listed.
     const size_t found = static_cast<size_t>(std::find(m_Children.begin(), m_Children.begin() + known, child) - m_Children.begin());
     return found < known ? found : count;
+}
+
+// The children the list moved lose their kept places; those it left in their slots keep them.
+void Transform::ChildrenMoved(size_t position, size_t frontRoomBefore, bool inserted)
+{
+    const size_t frontRoom = m_Children.front_room();
+    if (frontRoom == (inserted ? frontRoomBefore - 1 : frontRoomBefore + 1))
+    {
+        // Those before the position moved: at the front, the known ones shift with the list.
+        if (position != 0)
+            m_ChildPlacesKnown = 0;
+        else if (inserted)
+            ++m_ChildPlacesKnown;
+        else if (m_ChildPlacesKnown != 0)
+            --m_ChildPlacesKnown;
+        m_ChildLookupMissedSinceChange = false;
+    }
+    else if (frontRoom == frontRoomBefore || m_Children.empty())
+        ChildPlacesChangedFrom(position);
+    else
+        KeepEveryChildsPlace();
+}
+
+// After the list moved them all to make room: once in as many changes as there are children.
+void Transform::KeepEveryChildsPlace()
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->KeepPlaceAmongSiblings(*this, i);
+    }
+    m_ChildPlacesKnown = static_cast<uint32_t>(m_Children.size());
+    m_ChildLookupMissedSinceChange = false;
+}
+
+void Transform::RemoveChildAt(size_t position)
+{
+    const size_t frontRoom = m_Children.front_room();
+    m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(position));
+    ChildrenMoved(position, frontRoom, false);
+}
+
+void Transform::InsertChildAt(size_t position, Transform* child)
+{
+    const size_t frontRoom = m_Children.front_room();
+    m_Children.insert(m_Children.begin() + static_cast<std::ptrdiff_t>(position), ImmediatePtr<Transform>(child));
+    ChildrenMoved(position, frontRoom, true);
+    child->KeepPlaceAmongSiblings(*this, position);
 }
 
 Transform::iterator Transform::Find(const Transform* child)
@@ -176,10 +225,7 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     if (oldParent != nullptr)
         oldParent->ClearChild(this);
     if (parent != nullptr)
-    {
-        m_PlaceAmongSiblings = static_cast<uint32_t>(parent->m_Children.size());
-        parent->m_Children.push_back(this);
-    }
+        parent->AppendChild(this);
     m_Father = parent;
 
     int mask = kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged;
@@ -223,11 +269,9 @@ void Transform::RemoveFromParent(bool notify)
 
 void Transform::ClearChild(Transform* child)
 {
-    iterator found = Find(child);
-    if (found == m_Children.end())
-        return;
-    ChildPlacesChangedFrom(static_cast<size_t>(found - m_Children.begin()));
-    m_Children.erase(found);
+    const size_t position = PositionOfChild(child);
+    if (position < m_Children.size())
+        RemoveChildAt(position);
 }
 
 void Transform::ClearChildrenParentPointer()
@@ -253,10 +297,8 @@ void Transform::SetSiblingIndexInternal(int index, bool notify)
     const size_t place = m_Father->PositionOfChild(this);
     if (place == count)
         return;
-    m_Father->ChildPlacesChangedFrom(std::min(place, target));
-    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(place));
-    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(target), ImmediatePtr<Transform>(this));
-    m_PlaceAmongSiblings = static_cast<uint32_t>(target);
+    m_Father->RemoveChildAt(place);
+    m_Father->InsertChildAt(target, this);
     if (notify)
         SendTransformChanged(kSiblingOrderChanged);
 }
@@ -270,20 +312,13 @@ void Transform::MoveAfter(Transform* sibling)
     }
     if (IsChildOrSameTransform(sibling, this) || m_Father == nullptr || m_Father->m_Children.size() < 2)
         return;
-    TransformComList& siblings = m_Father->m_Children;
     m_Father->ClearChild(this);
-    iterator found = m_Father->Find(sibling);
-    if (found != siblings.end() && found + 1 != siblings.end())
-    {
-        m_Father->ChildPlacesChangedFrom(static_cast<size_t>(found + 1 - siblings.begin()));
-        m_PlaceAmongSiblings = static_cast<uint32_t>(found + 1 - siblings.begin());
-        siblings.insert(found + 1, ImmediatePtr<Transform>(this));
-    }
+    const size_t found = m_Father->PositionOfChild(sibling);
+    const size_t count = m_Father->m_Children.size();
+    if (found < count && found + 1 != count)
+        m_Father->InsertChildAt(found + 1, this);
     else
-    {
-        m_PlaceAmongSiblings = static_cast<uint32_t>(siblings.size());
-        siblings.push_back(this);
-    }
+        m_Father->AppendChild(this);
     SendTransformChanged(kSiblingOrderChanged);
 }
 
@@ -440,7 +475,7 @@ void Transform::CheckConsistency()
         m_LocalRotation = Quaternionf(m_LocalRotation.x / length, m_LocalRotation.y / length, m_LocalRotation.z / length,
                                       m_LocalRotation.w / length);
     if (m_Father != nullptr && m_Father->Find(this) == m_Father->end())
-        m_Father->m_Children.push_back(this);
+        m_Father->AppendChild(this);
 
     size_t i = 0;
     while (i < m_Children.size())
@@ -450,8 +485,7 @@ void Transform::CheckConsistency()
         {
             DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, kTransformSourceFile, 1712, kLogModeError,
                               GetInstanceID());
-            ChildPlacesChangedFrom(i);
-            m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            RemoveChildAt(i);
         }
         else if (child->m_Father == this)
         {
@@ -460,8 +494,7 @@ void Transform::CheckConsistency()
             {
                 if (m_Children[j] == child)
                 {
-                    ChildPlacesChangedFrom(j);
-                    m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(j));
+                    RemoveChildAt(j);
                     removed = true;
                 }
                 else
@@ -474,8 +507,7 @@ void Transform::CheckConsistency()
         }
         else
         {
-            ChildPlacesChangedFrom(i);
-            m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            RemoveChildAt(i);
             DebugStringToFile("CheckConsistency: Transform child has another parent", 0, kTransformSourceFile, 1736, kLogModeError,
                               child->GetInstanceID());
         }

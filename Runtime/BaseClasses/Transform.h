@@ -8,7 +8,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/TolvaString.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Utilities/DoubleEndedArray.h"
 
 #include <cstdint>
 
@@ -40,7 +40,7 @@ class Transform : public Tolva::Component
     TOLVA_DECLARE_OBJECT_CLASS(Transform, Tolva::Component, 4, kObjectClassNoFlags)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
 
-    typedef dynamic_array<ImmediatePtr<Transform>> TransformComList;
+    typedef DoubleEndedArray<ImmediatePtr<Transform>> TransformComList;
     typedef TransformComList::iterator iterator;
 
     enum SetParentOption { kKeepWorldTransform = 1, kKeepLocalTransform = 2 };
@@ -189,6 +189,13 @@ protected:
 private:
     size_t      PositionOfChild(const Transform* child) const; // the first occurrence, or the count
     void        ChildPlacesChangedFrom(size_t position);       // before children from there move
+    void        RemoveChildAt(size_t position);                    // the child there leaves the list
+    void        InsertChildAt(size_t position, Transform* child);  // before the child there; its place kept
+    void        AppendChild(Transform* child);                     // at the end; its place kept
+    void        ChildrenMoved(size_t position, size_t frontRoomBefore, bool inserted); // after an erase or insert
+    void        KeepEveryChildsPlace();                            // once the list moved them all
+    void        KeepPlaceAmongSiblings(const Transform& parent, size_t position) const
+                                                    { m_PlaceAmongSiblings = static_cast<uint32_t>(position + parent.m_Children.front_room()); }
 
     friend void MergeTransformInto(Transform& source, Transform& destination, bool copyLocal);
 
@@ -251,7 +258,9 @@ private:
     uint8_t m_InternalTransformType;
     mutable bool m_ChildLookupMissedSinceChange;
     ImmediatePtr<Transform> m_Father;
-    // Where this transform was last found among its parent's children; a lookup checks it before
+    // Where this transform was last found among its parent's children, as its slot in the
+    // parent's list (its index plus the free room before the first child), so that a child
+    // leaving or arriving at the front leaves the others' right; a lookup checks it before
     // searching. The first m_ChildPlacesKnown children's are right, so a lookup that misses
     // searches after them; from the second miss since the children last moved, it tells each
     // child it passes its place, so that a list read many times is searched once.
@@ -292,6 +301,16 @@ inline void Transform::ChildPlacesChangedFrom(size_t position)
     if (position < m_ChildPlacesKnown)
         m_ChildPlacesKnown = static_cast<uint32_t>(position);
     m_ChildLookupMissedSinceChange = false;
+}
+
+// Without a word of a change unless the list had to make room by moving them all.
+inline void Transform::AppendChild(Transform* child)
+{
+    const size_t frontRoom = m_Children.front_room();
+    m_Children.push_back(child);
+    if (m_Children.front_room() != frontRoom)
+        KeepEveryChildsPlace();
+    child->KeepPlaceAmongSiblings(*this, m_Children.size() - 1);
 }
 
 // Inline: the animators' and the scripts' loops of writes call it once a transform.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -386,6 +387,159 @@ TEST_F(TransformTest, PlacesAskedAfterTheListWasReorderedDirectlyAreRight)
             EXPECT_EQ(swap.places[i], children[i]->GetOrder());
     }
     EXPECT_EQ(children[1], children[4]->FindPreviousSibling());
+}
+
+// Long runs of changes to one parent's 40 children, most of them at or next to the front, checked
+// against a plain list worked alongside. Between the steps only a few children are asked their
+// index, so that what answers is mostly what the earlier steps kept; the parent hears a change of
+// its children for every leave and join, never for a move among them or a removal without notice.
+TEST_F(TransformTest, ChildrenChangedNearEitherEndMatchAPlainList)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t seed;
+        uint32_t nearFront;     // of 10 steps, how many act within 2 of the front
+        uint32_t nearBack;      // and of the back
+    };
+    const Case cases[] = {
+        {"front", 3, 9, 0},
+        {"both ends", 11, 5, 4},
+        {"front and anywhere", 29, 6, 0},
+        {"anywhere", 57, 0, 0},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        Transform& parent = Node("parent");
+        std::vector<Transform*> model;
+        std::vector<Transform*> away;
+        for (int i = 0; i < 40; ++i)
+            model.push_back(&Node(("c" + std::to_string(i)).c_str(), &parent, false));
+        uint32_t state = testCase.seed;
+        const auto next = [&state](size_t bound) {
+            state = state * 1664525u + 1013904223u;
+            return size_t((state >> 8) % uint32_t(bound));
+        };
+        size_t heard = 0;
+        for (int step = 0; step < 600; ++step)
+        {
+            const size_t count = model.size();
+            const size_t where = next(10);
+            const size_t offset = next(3);
+            size_t index = next(count);
+            if (where < testCase.nearFront)
+                index = std::min(offset, count - 1);
+            else if (where < testCase.nearFront + testCase.nearBack)
+                index = count - 1 - std::min(offset, count - 1);
+            Transform& child = *model[index];
+            const size_t kind = count < 10 ? 0 : next(away.empty() ? 6 : 8);
+            if (kind == 0 && !away.empty())
+            {
+                Transform& back = *away[next(away.size())];
+                back.SetParent(&parent, Transform::kKeepLocalTransform);
+                away.erase(std::find(away.begin(), away.end(), &back));
+                model.push_back(&back);
+                ++heard;
+            }
+            else if (kind <= 1 || kind >= 6)
+            {
+                if (kind == 7)
+                {
+                    child.RemoveFromParent(false);
+                    child.GetParentPtrInternal() = nullptr;
+                }
+                else
+                {
+                    child.SetParent(nullptr, Transform::kKeepLocalTransform);
+                    ++heard;
+                }
+                model.erase(model.begin() + std::ptrdiff_t(index));
+                away.push_back(&child);
+            }
+            else if (kind == 2)
+            {
+                child.SetAsFirstSibling();
+                model.erase(model.begin() + std::ptrdiff_t(index));
+                model.insert(model.begin(), &child);
+            }
+            else if (kind == 3)
+            {
+                child.SetAsLastSibling();
+                model.erase(model.begin() + std::ptrdiff_t(index));
+                model.push_back(&child);
+            }
+            else if (kind == 4)
+            {
+                const size_t target = next(3);
+                child.SetSiblingIndex(int(target));
+                model.erase(model.begin() + std::ptrdiff_t(index));
+                model.insert(model.begin() + std::ptrdiff_t(target), &child);
+            }
+            else
+            {
+                Transform& sibling = *model[next(count)];
+                child.MoveAfter(&sibling);
+                if (&sibling != &child)
+                {
+                    model.erase(model.begin() + std::ptrdiff_t(index));
+                    model.insert(std::find(model.begin(), model.end(), &sibling) + 1, &child);
+                }
+            }
+            ASSERT_EQ(int(model.size()), parent.GetChildrenCount()) << "step " << step;
+            for (const size_t asked : {size_t(0), next(model.size()), model.size() - 1})
+                ASSERT_EQ(int(asked), model[asked]->GetOrder()) << "step " << step;
+            if (step % 50 == 0)
+            {
+                for (size_t i = 0; i < model.size(); ++i)
+                    ASSERT_EQ(model[i], &parent.GetChild(int(i))) << "step " << step;
+            }
+        }
+        for (size_t i = model.size(); i-- > 0;)
+            EXPECT_EQ(int(i), model[i]->GetOrder());
+        for (Transform* gone : away)
+            EXPECT_EQ(parent.end(), parent.Find(gone));
+        EXPECT_EQ(heard, LogWith("parent OnTransformChildrenChanged").size());
+    }
+}
+
+// The stored children of a parent whose oldest left and whose last went first are those of a
+// parent that was given the same children one after another: the count, then each child as the
+// reference a child of it stores to its parent.
+TEST_F(TransformTest, StoredChildrenAfterChangesAtTheFrontAreThoseOfTheList)
+{
+    Transform& parent = Node("parent", nullptr, false);
+    std::vector<Transform*> children;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        children.push_back(&Node(name, &parent, false));
+    children[0]->SetParent(nullptr);
+    children[1]->SetParent(nullptr);
+    children[5]->SetAsFirstSibling();
+    children[2]->SetSiblingIndex(0);
+    const std::vector<Transform*> order = {children[2], children[5], children[3], children[4]};
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    WriteObjectToBytes<Object>(parent, stored, kNoTransferInstructionFlags);
+    ASSERT_EQ(12u + 16 + 12 + 12 + 4 + 4 * 12 + 12, stored.size());
+
+    std::vector<uint8_t> expected(stored.begin() + 52, stored.begin() + 56);
+    EXPECT_EQ((std::vector<uint8_t>{4, 0, 0, 0}), expected);
+    for (Transform* child : order)
+    {
+        Transform& probe = Node("probe", child, false);
+        dynamic_array<uint8_t> probeBytes(kMemTempAlloc);
+        WriteObjectToBytes<Object>(probe, probeBytes, kNoTransferInstructionFlags);
+        expected.insert(expected.end(), probeBytes.end() - 12, probeBytes.end());
+        probe.SetParent(nullptr);
+    }
+    EXPECT_EQ(expected, std::vector<uint8_t>(stored.begin() + 52, stored.end() - 12));
+
+    for (Transform* child : order)
+        child->SetParent(nullptr);
+    for (Transform* child : order)
+        child->SetParent(&parent);
+    dynamic_array<uint8_t> appended(kMemTempAlloc);
+    WriteObjectToBytes<Object>(parent, appended, kNoTransferInstructionFlags);
+    EXPECT_EQ(std::vector<uint8_t>(appended.begin(), appended.end()), std::vector<uint8_t>(stored.begin(), stored.end()));
 }
 
 TEST_F(TransformTest, PathLookups)
