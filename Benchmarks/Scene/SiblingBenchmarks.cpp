@@ -10,7 +10,7 @@
 
 // What a script does to 1,000 or 10,000 children of one parent: every child leaves, newest or
 // oldest first, and joins again; every child's sibling index is asked after the last one moved to
-// the front. Against a plain program: nodes in one array, each parent's children an array of
+// the front; every child in turn, from the first, is moved to the front (which reverses them). Against a plain program: nodes in one array, each parent's children an array of
 // indices, each node keeping its place among them and the places after a removal renumbered.
 // Per-child costs come from the items-per-second counter.
 namespace
@@ -82,6 +82,22 @@ void BM_SiblingIndexOfEachChild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(count));
 }
 BENCHMARK(BM_SiblingIndexOfEachChild)->Apply(AddSizes);
+
+// The child at each index i in turn goes first: it is the one that was at i before the pass, with
+// i siblings before it.
+void BM_EachChildSetAsFirstSibling(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_PlainEachChildSetAsFirstSibling");
+    Family family(size_t(state.range(0)));
+    const int count = int(family.children.size());
+    for (auto _ : state)
+    {
+        for (int i = 0; i < count; ++i)
+            family.parent->GetChild(i).SetAsFirstSibling();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_EachChildSetAsFirstSibling)->Apply(AddSizes);
 
 // The plain program. Node 0 is the parent.
 struct PlainFamily
@@ -165,4 +181,18 @@ void BM_PlainSiblingIndexOfEachChild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_PlainSiblingIndexOfEachChild)->Apply(AddSizes);
+
+void BM_PlainEachChildSetAsFirstSibling(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    PlainFamily family{size_t(count)};
+    for (auto _ : state)
+    {
+        for (int i = 0; i < count; ++i)
+            family.MoveToFront(family.children[size_t(i)]);
+        benchmark::DoNotOptimize(family.children.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PlainEachChildSetAsFirstSibling)->Apply(AddSizes);
 }
