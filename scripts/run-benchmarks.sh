@@ -5,7 +5,7 @@
 # (wall time where the benchmark asks for it, else its thread's) and, for a benchmark paired with
 # the alternative it is measured against (Benchmarks/Common/Against.h), the alternative's time and
 # the ratio of the two, with the load average the machine had when the benchmark's process started.
-# Every benchmark family runs in a process of its own.
+# Every benchmark run (one set of arguments) is a process of its own.
 # TOLVA_BENCHMARK_CPUS, when set, pins the programs to those cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,23 +42,24 @@ failed=0
 for folder in "${programs[@]}"; do
   program="build/release/Benchmarks/$folder/${folder}Benchmarks"
   mkdir -p "$results/$folder"
-  # Each family (a benchmark with all its arguments) runs in a process of its own, so that no row
-  # inherits the heap, caches or threads the rows before it left: an engine row and the
-  # alternative it is measured against both start from a fresh process.
-  families=()
-  while read -r family; do
-    families+=("$family")
-  done < <("$program" --benchmark_list_tests=true | sed 's#/.*##' | awk '!seen[$0]++')
-  echo "run-benchmarks: ${folder}Benchmarks, ${#families[@]} families (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
+  # Each benchmark run (a benchmark with one set of arguments) runs in a process of its own, so
+  # that no row inherits the heap, caches or threads the rows before it left, its own smaller
+  # arguments' included: an engine row and the alternative it is measured against both start
+  # from a fresh process.
+  names=()
+  while read -r name; do
+    names+=("$name")
+  done < <("$program" --benchmark_list_tests=true)
+  echo "run-benchmarks: ${folder}Benchmarks, ${#names[@]} runs (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
   run=0
-  for family in "${families[@]}"; do
+  for name in "${names[@]}"; do
     run=$((run + 1))
     cut -d' ' -f1-3 /proc/loadavg > "$results/$folder/$run.load"
-    pattern="^$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$family")(/|\$)"
-    if ! phase "benchmarks: $folder $family" "${pin[@]}" "$program" --benchmark_filter="$pattern" \
+    pattern="^$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$name")\$"
+    if ! phase "benchmarks: $folder $name" "${pin[@]}" "$program" --benchmark_filter="$pattern" \
         --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
         --benchmark_out="$results/$folder/$run.json" --benchmark_out_format=json >/dev/null 2>"$results/$folder/$run.err"; then
-      echo "run-benchmarks: ${folder}Benchmarks $family failed:" >&2
+      echo "run-benchmarks: ${folder}Benchmarks $name failed:" >&2
       tail -n 20 "$results/$folder/$run.err" >&2
       rm -f "$results/$folder/$run.json"
       failed=1
