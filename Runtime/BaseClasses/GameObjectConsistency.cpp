@@ -43,7 +43,7 @@ void MergeTransformInto(Transform& source, Transform& destination, bool copyLoca
         if (child == nullptr || destination.Find(child) != destination.end())
             continue;
         child->m_Father = &destination;
-        destination.m_Children.push_back(child);
+        destination.AppendChild(child);
     }
     Transform::TransformComList empty(source.m_Children.get_label());
     source.m_Children.swap(empty);
