@@ -2,15 +2,18 @@
 """Prints the table scripts/run-benchmarks.sh ends with, from the programs' JSON results.
 
 Usage: benchmark-ratios.py RESULTS_FOLDER PROGRAM...
-RESULTS_FOLDER holds a folder <PROGRAM> of the program's runs, one process each: <N>.json (Google
-Benchmark's JSON output, with aggregates) and <N>.load (the load average when that process started). A benchmark whose label reads
-"against <name>" is paired with the benchmark <name>: its run of the same arguments when there is
-one, else its only run. The ratio is the benchmark's median time over the alternative's (wall time
-for a benchmark that asks for it, else its thread's time); an alternative appears only beside the
-benchmarks measured against it.
+RESULTS_FOLDER holds a folder <PROGRAM>/<ROUND> for each round of the program's runs, one process
+each: <N>.json (Google Benchmark's JSON output, with aggregates) and <N>.load (the load average when
+that process started). A benchmark whose label reads "against <name>" is paired with the benchmark
+<name>: its run of the same arguments when there is one, else its only run. A round's ratio is the
+benchmark's median time over the alternative's in that round (wall time for a benchmark that asks
+for it, else its thread's time); the table gives the median over the rounds of each time and of
+the ratios, the ratios' range when there is more than one round, and the load averages the row's
+processes started with. An alternative appears only beside the benchmarks measured against it.
 """
 import json
 import os
+import statistics
 import sys
 
 NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -32,17 +35,25 @@ def median_runs(path, load, runs):
         runs[name] = (time * NANOSECONDS[run.get("time_unit", "ns")], run.get("label", ""), load)
 
 
-def program_runs(folder):
-    """Every run of one program, from the results of all its processes; None when none wrote any."""
+def round_runs(folder):
+    """Every run of one round of a program, from the results of all its processes."""
     runs = {}
-    if not os.path.isdir(folder):
-        return None
     processes = [entry[:-len(".json")] for entry in os.listdir(folder) if entry.endswith(".json")]
     for stem in sorted(processes, key=lambda stem: (len(stem), stem)):
         with open(os.path.join(folder, stem + ".load")) as file:
             load = file.read().strip()
         median_runs(os.path.join(folder, stem + ".json"), load, runs)
-    return runs or None
+    return runs
+
+
+def program_rounds(folder):
+    """The runs of each round of one program, in round order; None when none wrote any."""
+    if not os.path.isdir(folder):
+        return None
+    rounds = [entry for entry in os.listdir(folder) if entry.isdigit() and os.path.isdir(os.path.join(folder, entry))]
+    found = [round_runs(os.path.join(folder, entry)) for entry in sorted(rounds, key=int)]
+    found = [runs for runs in found if runs]
+    return found or None
 
 
 def base_and_arguments(name):
@@ -69,23 +80,54 @@ def format_time(nanoseconds):
     return "%.3g ns" % nanoseconds
 
 
+def format_loads(loads):
+    """The load average of a row's one process, or the range of the first figure over its rounds."""
+    if len(loads) == 1:
+        return loads[0]
+    firsts = sorted(float(load.split()[0]) for load in loads)
+    return "%.2f-%.2f over %d rounds" % (firsts[0], firsts[-1], len(loads))
+
+
+def program_rows(program, rounds):
+    names = []
+    for runs in rounds:
+        names.extend(name for name in runs if name not in names)
+    alternatives = {}
+    for name in names:
+        label = next(runs[name][1] for runs in rounds if name in runs)
+        alternatives[name] = next((found for found in (alternative_of(name, label, runs) for runs in rounds if name in runs)
+                                   if found is not None), None)
+        if label.startswith(AGAINST) and alternatives[name] is None:
+            print("benchmark-ratios: %s names %r, which did not run" % (name, label), file=sys.stderr)
+    rows = []
+    for name in names:
+        alternative = alternatives[name]
+        if alternative is None and name in alternatives.values():
+            continue  # shown beside the benchmark measured against it
+        times = [runs[name][0] for runs in rounds if name in runs]
+        loads = [runs[name][2] for runs in rounds if name in runs]
+        ratio = alternative_time = ""
+        if alternative is not None:
+            paired = [(runs[name][0], runs[alternative][0]) for runs in rounds if name in runs and alternative in runs]
+            if paired:
+                ratios = [mine / theirs for mine, theirs in paired]
+                ratio = "%.2f" % statistics.median(ratios)
+                if len(ratios) > 1:
+                    ratio += " (%.2f-%.2f)" % (min(ratios), max(ratios))
+                alternative_time = format_time(statistics.median(theirs for _, theirs in paired))
+        rows.append((program, name, format_time(statistics.median(times)), alternative or "", alternative_time, ratio,
+                     format_loads(loads)))
+    return rows
+
+
 def main(folder, programs):
     rows = []
     for program in programs:
-        runs = program_runs(os.path.join(folder, program))
-        if runs is None:
+        rounds = program_rounds(os.path.join(folder, program))
+        if rounds is None:
             print("benchmark-ratios: %s wrote no results" % program, file=sys.stderr)
             continue
-        alternatives = {name: alternative_of(name, label, runs) for name, (_, label, _) in runs.items()}
-        for name, (time, label, load) in runs.items():
-            alternative = alternatives[name]
-            if label.startswith(AGAINST) and alternative is None:
-                print("benchmark-ratios: %s names %r, which did not run" % (name, label), file=sys.stderr)
-            if alternative is None and name in alternatives.values():
-                continue  # shown beside the benchmark measured against it
-            ratio = "%.2f" % (time / runs[alternative][0]) if alternative else ""
-            rows.append((program, name, format_time(time), alternative or "",
-                         format_time(runs[alternative][0]) if alternative else "", ratio, load))
+        rows.extend(program_rows(program, rounds))
     header = ("program", "benchmark", "median", "against", "its median", "ratio", "load average")
     widths = [max(len(row[column]) for row in rows + [header]) for column in range(len(header))]
     for row in [header] + rows:
