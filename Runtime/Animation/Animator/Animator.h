@@ -380,8 +380,8 @@ private:
     // transform last).
     void        FetchFirstPass(int ahead) const;
     // With a walk of its graph just before its evaluation, the lines of the controller playable
-    // past the first (which FetchFirstPass asks for at ahead 2): the walk's steps of the state
-    // machines read most of them.
+    // past the first (which FetchFirstPass asks for at ahead 2) up to the end of the fields the
+    // walk's steps of the state machines and the evaluation read.
     void        FetchWalkedControllerPlayable() const;
     // The same for what the first pass's checks of an animator read, without workers (ahead 1:
     // its fields, 0: its game object).

@@ -746,8 +746,8 @@ __attribute__((always_inline)) inline void Animator::FetchWalkedControllerPlayab
 {
     if (m_OwnControllerPlayable == nullptr)
         return;
-    const char* start = reinterpret_cast<const char*>(m_OwnControllerPlayable);
-    PrefetchRange(start + kPrefetchLineBytes, sizeof(AnimatorControllerPlayable) - kPrefetchLineBytes);
+    const char* start = reinterpret_cast<const char*>(m_OwnControllerPlayable) + kPrefetchLineBytes;
+    PrefetchRange(start, size_t(static_cast<const char*>(m_OwnControllerPlayable->FrameFieldsEnd()) - start));
 }
 
 void Animator::FetchFirstPassChecks(int ahead) const

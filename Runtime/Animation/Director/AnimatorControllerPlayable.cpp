@@ -55,8 +55,8 @@ bool StateHasHash(const StateConstant& state, uint32_t hash)
 using namespace ControllerPlayableDetail;
 
 AnimatorControllerPlayable::AnimatorControllerPlayable()
-    : m_ControllerUser(nullptr)
-    , m_BehaviourPlayer(*this)
+    : m_BehaviourPlayer(*this)
+    , m_ControllerUser(nullptr)
 {
     m_BehaviourPlayer.SetPlayable(this);
     JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes, AnimationTreeArena::kTreePieces));
@@ -64,8 +64,8 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(void* scriptObject)
     : AnimationPlayable(scriptObject)
-    , m_ControllerUser(nullptr)
     , m_BehaviourPlayer(*this)
+    , m_ControllerUser(nullptr)
 {
     m_BehaviourPlayer.SetPlayable(this);
     JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes, AnimationTreeArena::kTreePieces));

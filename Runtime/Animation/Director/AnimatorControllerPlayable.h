@@ -148,6 +148,8 @@ public:
     AnimationLayerMixerPlayable* GetLayerMixer() const;
     AnimationMixerPlayable*      GetLayerMotionMixer(int layer) const;     // the layer's mixer of current and next state
     const kinetra::ControllerMemory* GetMemory() const          { return m_Memory; }
+    // The end of the fields a frame's step, walk and evaluation read, which lead the playable's.
+    const void* FrameFieldsEnd() const                          { return &m_Context + 1; }
 
 private:
     // The behaviour source.
@@ -178,24 +180,26 @@ private:
     void    LinkController();
     void    WarnAgainstController(const TolvaStr& message) const;
 
+    // What a frame's step, walk and evaluation read comes first, in as few lines as it fits.
     RuntimeAnimatorController*          m_Controller = nullptr;
-    UserListNode                        m_ControllerUser;
     const kinetra::ControllerConstant*  m_Constant = nullptr;
-    std::vector<GotoStateRequest>       m_LayerInput;
     kinetra::ControllerMemory*          m_Memory = nullptr;
-    size_t                              m_MemorySize = 0;       // 0: made by the playable; else a block of m_MemoryAllocator
+    kinetra::ControllerWorkspace*       m_Workspace = nullptr;
+    AnimationLayerMixerPlayable*        m_LayerMixer = nullptr;                 // input 0 while it is connected
+    uint64_t                            m_ClearedStamp = 0;                     // the connection stamp of the last walk clearing the marks
+    bool                                m_HasContext = false;
     // The memory's first evaluation is known to be over (its mark went to 2, which only another
     // memory changes): the frame's end need not read the memory to find it so.
     bool                                m_FirstEvaluationOver = false;
-    kinetra::RuntimeAllocator*          m_MemoryAllocator = nullptr;
-    kinetra::ControllerWorkspace*       m_Workspace = nullptr;
-    std::vector<int32_t>                m_BehaviourInstances;
-    ::StateMachineBehaviourPlayer       m_BehaviourPlayer;
-    std::vector<std::vector<kinetra::StatePlayable*>> m_StateMachineMixers;    // per state machine, per motion set
     std::vector<const kinetra::ClipMuscleConstant*> m_Clips;                    // the controller's, by clip index
     std::vector<int32_t>                m_ClipIDs;
-    AnimationLayerMixerPlayable*        m_LayerMixer = nullptr;                 // input 0 while it is connected
+    std::vector<GotoStateRequest>       m_LayerInput;
+    ::StateMachineBehaviourPlayer       m_BehaviourPlayer;
     AnimationPlayableContext            m_Context;                               // of the bound tree, for nodes made later
-    bool                                m_HasContext = false;
-    uint64_t                            m_ClearedStamp = 0;                     // the connection stamp of the last walk clearing the marks
+    // Read when the controller, its memory or its behaviours change.
+    UserListNode                        m_ControllerUser;
+    size_t                              m_MemorySize = 0;       // 0: made by the playable; else a block of m_MemoryAllocator
+    kinetra::RuntimeAllocator*          m_MemoryAllocator = nullptr;
+    std::vector<int32_t>                m_BehaviourInstances;
+    std::vector<std::vector<kinetra::StatePlayable*>> m_StateMachineMixers;    // per state machine, per motion set
 };
