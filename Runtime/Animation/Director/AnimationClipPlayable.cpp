@@ -11,6 +11,13 @@
 
 using namespace kinetra;
 
+namespace
+{
+// A clip of up to this many curves is evaluated into the stack of the thread that evaluates it,
+// which stays in the cache from one tree to the next, instead of into an output of its own.
+const uint64_t kStackCurves = 256;
+}
+
 AnimationClipPlayable::~AnimationClipPlayable()
 {
     FreeEvaluationMemory();
@@ -60,8 +67,9 @@ void AnimationClipPlayable::AllocateMemory(const AnimationPlayableContext& conte
         const Clip& clip = *entry.m_Muscle->m_Clip;
         const uint64_t curves = context.m_UseRecordedCurveCounts ? entry.m_UsedCurveCount : GetClipCurveCount(clip);
         m_ClipMemory = CreateClipMemory(clip, curves, GetAllocator(), m_Clip->GetStreamedSegmentTable());
-        m_ClipOutput = m_ClipMemory != nullptr ? CreateClipOutput(clip, GetAllocator()) : nullptr;
-        if (m_ClipOutput == nullptr)
+        const bool ownOutput = GetClipCurveCount(clip) > kStackCurves;
+        m_ClipOutput = m_ClipMemory != nullptr && ownOutput ? CreateClipOutput(clip, GetAllocator()) : nullptr;
+        if (m_ClipMemory == nullptr || (ownOutput && m_ClipOutput == nullptr))
         {
             DestroyClipMemory(m_ClipMemory, GetAllocator());
             m_ClipMemory = nullptr;
@@ -119,14 +127,17 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableContext& context, co
     const float time = ClipTimeAt(m_Time, normalised);
     // The tree walked after this one is asked for a part at a time while the clip computes.
     AnimationTreeArena* arena = GetArena();
-    EvaluateClip(*m_Muscle->m_Clip, time, *m_ClipMemory, *m_ClipOutput);
+    float stackValues[kStackCurves];
+    ClipOutput values;
+    values.m_Values = m_ClipOutput != nullptr ? m_ClipOutput->m_Values : stackValues;
+    EvaluateClip(*m_Muscle->m_Clip, time, *m_ClipMemory, values);
     if (arena != nullptr)
         arena->PrefetchFollowing();
     IntegerLookup references;
     references.m_Values = m_ReferenceIDs.data();
     references.m_Count = uint32_t(m_ReferenceIDs.size());
     const ValueArray& source = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *output.m_Values;
-    ClipValuesToValueArray(m_ClipOutput->m_Values, *output.m_Values, m_Binding->GetBindings(), references, source, *output.m_ValueMask, false);
+    ClipValuesToValueArray(values.m_Values, *output.m_Values, m_Binding->GetBindings(), references, source, *output.m_ValueMask, false);
     if (arena != nullptr)
         arena->PrefetchFollowing();
     if (output.m_MotionOutput == nullptr && output.m_HumanPose == nullptr)
@@ -151,7 +162,7 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableContext& context, co
     MotionOutput scratch;
     MotionOutput& humanMotion = output.m_MotionOutput != nullptr ? *output.m_MotionOutput : scratch;
     SampleClipPreviousTransforms(humanMotion, *m_Muscle, motion, *m_ClipMemory);
-    EvaluateHumanoidClip(*m_Muscle, motion, m_ClipOutput->m_Values, humanMotion, *output.m_HumanPose, *m_ClipMemory);
+    EvaluateHumanoidClip(*m_Muscle, motion, values.m_Values, humanMotion, *output.m_HumanPose, *m_ClipMemory);
 }
 
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) const

@@ -52,7 +52,7 @@ private:
     const kinetra::ClipMuscleConstant*  m_Muscle = nullptr;
     const AnimationSetClip*             m_Binding = nullptr;
     kinetra::ClipMemory*                m_ClipMemory = nullptr;
-    kinetra::ClipOutput*                m_ClipOutput = nullptr;
+    kinetra::ClipOutput*                m_ClipOutput = nullptr;     // a large clip's; a small one is evaluated on the stack
     std::vector<int32_t>                m_ReferenceIDs;     // instance IDs object-reference curves index
     float                               m_Time = 0.0f;
     float                               m_PreviousTime = 0.0f;
