@@ -212,12 +212,20 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int port)
 {
     const bool connected = AnimationPlayable::SetInputConnection(source, port);
     if (connected)
-        m_Layers.resize(size_t(GetInputCount()));
+    {
+        const size_t count = size_t(GetInputCount());
+        if (count == 0)
+            m_BaseLayer = AnimationLayerSettings();
+        m_Layers.resize(count != 0 ? count - 1 : 0);
+    }
     return connected;
 }
 
 void AnimationLayerMixerPlayable::PrefetchRecords() const
 {
+    // One layer is evaluated straight into the output: neither block is read.
+    if (GetInputCount() < 2)
+        return;
     PrefetchLine(m_Layers.data());
     PrefetchLine(m_LayerOutputs.data());
 }

@@ -50,12 +50,13 @@ public:
     bool    SetInputConnection(Playable* source, int port) override;    // the settings follow the input count
     AnimationLayerSettings& GetLayerSettings(int layer)                 // layer below the input count
     {
-        if (m_Layers.size() < size_t(GetInputCount()))
-            m_Layers.resize(size_t(GetInputCount()));
-        return m_Layers[size_t(layer)];
+        if (layer == 0)
+            return m_BaseLayer;
+        if (m_Layers.size() + 1 < size_t(GetInputCount()))
+            m_Layers.resize(size_t(GetInputCount()) - 1);
+        return m_Layers[size_t(layer) - 1];
     }
-    int     GetLayerSettingsCount() const               { return int(m_Layers.size()); }
-    void    PrefetchRecords() const;                                    // the layers' settings and outputs asked for ahead of an evaluation
+    void    PrefetchRecords() const;                                    // the upper layers' settings and outputs asked for ahead of an evaluation
 
     void    AllocateMemory(const AnimationPlayableContext& context) override;     // room for one output per layer
     // The layers blended in order; with two or more, an output's second human pose receives the
@@ -69,7 +70,10 @@ private:
     // The layer's output, made when first needed (with room for motion when asked for it).
     kinetra::EvaluationOutput*  GetLayerOutput(const AnimationPlayableContext& context, int layer, bool withMotion);
 
-    std::vector<AnimationLayerSettings>         m_Layers;
+    // The base layer's settings lie in the mixer, which an evaluation reads anyway; a controller
+    // of one layer reads no other block of its layer mixer.
+    AnimationLayerSettings                      m_BaseLayer;
+    std::vector<AnimationLayerSettings>         m_Layers;           // those of layers 1 and up
     std::vector<kinetra::EvaluationOutput*>     m_LayerOutputs;     // null until a layer needs one
     kinetra::ValueArrayMask*                    m_Pending = nullptr;
     const kinetra::ValueArray*                  m_Zero = nullptr;       // the defaults when the context has none: shared, held
