@@ -242,10 +242,12 @@ void DestroyObjectHighLevel(Object* object, bool forceDestroy)
     if (object == nullptr)
         return;
     ProfilerAutoSample sample(&gDestroyMarker, object->GetInstanceID());
-    if (object->IsDerivedFrom(kComponentClassID))
-        DestroyComponentHighLevel(*static_cast<Component*>(object), forceDestroy);
-    else if (object->GetClassID() == GameObject::GetClassIDStatic())
+    // The game object first: its test is one compare of the cached class ID, and an object of
+    // class 1 is never a component.
+    if (object->GetClassID() == GameObject::GetClassIDStatic())
         DestroyGameObjectHighLevel(*static_cast<GameObject*>(object));
+    else if (object->IsDerivedFrom(kComponentClassID))
+        DestroyComponentHighLevel(*static_cast<Component*>(object), forceDestroy);
     else if (object->IsDerivedFrom(kAssetBundleClassID))
         ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle.",
                           object->GetInstanceID());
