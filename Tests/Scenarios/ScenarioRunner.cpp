@@ -749,6 +749,12 @@ int main(int argc, char** argv)
         else if (home != nullptr && home[0] == '/')
             setenv("MESA_SHADER_CACHE_DIR", (std::string(home) + "/.cache").c_str(), 1);
     }
+    // The software rasteriser starts a thread per core and meets them all at a barrier for every
+    // scene it draws: with the suite's players running side by side, one thread descheduled holds
+    // up each draw of every player, and a paced game on a loaded machine drew so slowly that it met
+    // its time limit. Two threads a player, as the stored images were drawn with.
+    if (std::getenv("LP_NUM_THREADS") == nullptr)
+        setenv("LP_NUM_THREADS", "2", 1);
     setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
     setenv("XDG_DATA_HOME", userData.c_str(), 1);
     setenv("XDG_CACHE_HOME", caches.c_str(), 1);
