@@ -10,8 +10,9 @@
 
 // What a script does to 1,000 or 10,000 children of one parent: every child leaves, newest or
 // oldest first, and joins again; every child's sibling index is asked after the last one moved to
-// the front; every child in turn, from the first, is moved to the front (which reverses them). Against a plain program: nodes in one array, each parent's children an array of
-// indices, each node keeping its place among them and the places after a removal renumbered.
+// the front; every child in turn, from the first, is moved to the front (which reverses them).
+// Against a plain program: nodes in one array, each parent's children an array of indices, each
+// node keeping its place among them and the places after a removal renumbered.
 // Per-child costs come from the items-per-second counter.
 namespace
 {

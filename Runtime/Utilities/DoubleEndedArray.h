@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // A growable array of trivially copyable elements kept in one block with free room before its
 // first element as well as after its last, so that an element leaves or arrives at either end
@@ -134,19 +135,16 @@ public:
 
     void swap(DoubleEndedArray& other)
     {
-        swap_values(m_Data, other.m_Data);
-        swap_values(m_LabelIdentifier, other.m_LabelIdentifier);
-        swap_values(m_LabelRoot, other.m_LabelRoot);
-        swap_values(m_Front, other.m_Front);
-        swap_values(m_Size, other.m_Size);
-        swap_values(m_Capacity, other.m_Capacity);
+        std::swap(m_Data, other.m_Data);
+        std::swap(m_LabelIdentifier, other.m_LabelIdentifier);
+        std::swap(m_LabelRoot, other.m_LabelRoot);
+        std::swap(m_Front, other.m_Front);
+        std::swap(m_Size, other.m_Size);
+        std::swap(m_Capacity, other.m_Capacity);
     }
 
 private:
     static_assert(std::is_trivially_copyable<T>::value, "DoubleEndedArray moves its elements as bytes");
-
-    template <typename U>
-    static void swap_values(U& a, U& b) { U t = a; a = b; b = t; }
 
     T* storage() const              { return m_Data - m_Front; }
     void set_label(MemLabelId label)
