@@ -197,6 +197,25 @@ void ValueArrayMaskFill(ValueArrayMask& mask, bool value)
     fill(mask.m_ScaleCount, mask.m_ScaleValues);
 }
 
+ScratchValueArrayMask::ScratchValueArrayMask(const ValueArray& shape, ValueArrayMask* fallback) : m_Mask(fallback)
+{
+    const uint64_t marks = uint64_t(shape.m_IntCount) + shape.m_FloatCount + shape.m_PositionCount + shape.m_QuaternionCount + shape.m_ScaleCount;
+    if (fallback == nullptr || marks > kMarks)
+        return;
+    bool* next = m_Marks;
+    const auto place = [&](uint32_t count, uint32_t& storedCount, OffsetPtr<bool>& pointer) {
+        storedCount = count;
+        pointer.Set(count != 0 ? next : nullptr);
+        next += count;
+    };
+    place(shape.m_IntCount, m_Own.m_IntCount, m_Own.m_IntValues);
+    place(shape.m_FloatCount, m_Own.m_FloatCount, m_Own.m_FloatValues);
+    place(shape.m_PositionCount, m_Own.m_PositionCount, m_Own.m_PositionValues);
+    place(shape.m_QuaternionCount, m_Own.m_QuaternionCount, m_Own.m_QuaternionValues);
+    place(shape.m_ScaleCount, m_Own.m_ScaleCount, m_Own.m_ScaleValues);
+    m_Mask = &m_Own;
+}
+
 void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)
 {
     ForNonBoolKindPairs(destination, source, [](uint32_t count, bool* d, uint32_t sourceCount, const bool* s) {

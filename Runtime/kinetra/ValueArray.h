@@ -74,6 +74,28 @@ void    ValueArrayMaskAnd(ValueArrayMask& a, const ValueArrayMask& b);      // a
 void    ValueArrayMaskInvert(ValueArrayMask& mask);
 void    ValueArrayWeightFill(ValueArrayWeight& weights, float value);
 
+// A mask shaped as CreateValueArrayMask shapes one for the constant of the given values, whose
+// marks live in the object itself while they fit; for a larger shape, or without a fallback mask
+// (null), it stands for the fallback.
+// For the marks of one evaluation, on the evaluating thread's stack: they stay hot from one
+// evaluation to the next instead of each animator's mask being fetched.
+class ScratchValueArrayMask
+{
+public:
+    ScratchValueArrayMask(const ValueArray& shape, ValueArrayMask* fallback);
+    ScratchValueArrayMask(const ScratchValueArrayMask&) = delete;
+    ScratchValueArrayMask& operator=(const ScratchValueArrayMask&) = delete;
+
+    ValueArrayMask* Get() const                     { return m_Mask; }
+
+    static const uint32_t kMarks = 512;             // of every kind together
+
+private:
+    ValueArrayMask  m_Own;
+    ValueArrayMask* m_Mask;
+    bool            m_Marks[kMarks];
+};
+
 // Copies: the first min(source, destination) elements of each kind; the selected elements of
 // each kind, bools included (a mask without bools copies none); and between two layouts, entry i
 // of the destination constant from the source entry map[i] (-1 for none) of the same kind, or

@@ -421,4 +421,78 @@ TEST(ValueArrayMaskFillTests, EachRunIsSetToItsEndAndNoFurther)
                     EXPECT_EQ(i >= kBefore && i < kBefore + count ? uint8_t(value) : kGuard, bytes[i]) << "byte " << i;
             }
 }
+
+// The scratch mask against the mask CreateValueArrayMask makes for the same constant: the same
+// count of each kind, each kind's marks apart from the others'.
+TEST(ScratchValueArrayMaskTests, AShapeThatFitsGetsMarksOfItsOwnCountedAsTheMadeMasks)
+{
+    CountingAllocator allocator;
+    // Kind of each entry: floats 2, ints 1, positions 3, quaternions 1, scales 2, a bool and a
+    // trigger; and a shape of exactly as many marks as the scratch holds.
+    const std::vector<uint32_t> mixed = {kFloatType, kPositionType, kIntType, kPositionType, kQuaternionType, kBoolType,
+                                         kScaleType, kFloatType, kPositionType, kTriggerType, kScaleType};
+    const std::vector<uint32_t> full(ScratchValueArrayMask::kMarks, kPositionType);
+    for (const std::vector<uint32_t>* kinds : {&mixed, &full})
+    {
+        ValueArrayConstant* constant = MakeValueConstant(allocator, *kinds);
+        ValueArray* values = CreateValueArray(*constant, allocator);
+        ValueArrayMask* made = CreateValueArrayMask(*constant, allocator);
+        ValueArrayMaskFill(*made, true);
+        {
+            const ScratchValueArrayMask scratch(*values, made);
+            ValueArrayMask* mask = scratch.Get();
+            ASSERT_NE(nullptr, mask);
+            ASSERT_NE(made, mask);
+            EXPECT_EQ(0u, mask->m_BoolCount);
+            const bool isMixed = kinds == &mixed;
+            EXPECT_EQ(isMixed ? 1u : 0u, mask->m_IntCount);
+            EXPECT_EQ(isMixed ? 2u : 0u, mask->m_FloatCount);
+            EXPECT_EQ(isMixed ? 3u : ScratchValueArrayMask::kMarks, mask->m_PositionCount);
+            EXPECT_EQ(isMixed ? 1u : 0u, mask->m_QuaternionCount);
+            EXPECT_EQ(isMixed ? 2u : 0u, mask->m_ScaleCount);
+            // Each kind cleared in turn while the others stay set: no two kinds share a mark.
+            typedef uint32_t ValueArrayMask::*Count;
+            typedef OffsetPtr<bool> ValueArrayMask::*Marks;
+            const std::pair<Count, Marks> each[] = {{&ValueArrayMask::m_IntCount, &ValueArrayMask::m_IntValues},
+                                                    {&ValueArrayMask::m_FloatCount, &ValueArrayMask::m_FloatValues},
+                                                    {&ValueArrayMask::m_PositionCount, &ValueArrayMask::m_PositionValues},
+                                                    {&ValueArrayMask::m_QuaternionCount, &ValueArrayMask::m_QuaternionValues},
+                                                    {&ValueArrayMask::m_ScaleCount, &ValueArrayMask::m_ScaleValues}};
+            for (size_t cleared = 0; cleared < 5; ++cleared)
+            {
+                ValueArrayMaskFill(*mask, true);
+                std::fill(((*mask).*each[cleared].second).Get(), ((*mask).*each[cleared].second).Get() + (*mask).*each[cleared].first, false);
+                for (size_t k = 0; k < 5; ++k)
+                    for (uint32_t i = 0; i < (*mask).*each[k].first; ++i)
+                        EXPECT_EQ(k != cleared, ((*mask).*each[k].second)[i]) << "kind " << k << " mark " << i << " with kind " << cleared << " cleared";
+            }
+        }
+        // The made mask is not the one marked.
+        for (uint32_t i = 0; i < made->m_PositionCount; ++i)
+            EXPECT_TRUE(made->m_PositionValues[i]);
+        DestroyValueArrayMask(made, allocator);
+        DestroyValueArray(values, allocator);
+        DestroyValueArrayConstant(constant, allocator);
+    }
+    EXPECT_EQ(0u, allocator.GetOutstanding());
+}
+
+TEST(ScratchValueArrayMaskTests, ALargerShapeOrNoFallbackStandsForTheFallback)
+{
+    CountingAllocator allocator;
+    ValueArrayConstant* constant = MakeValueConstant(allocator, std::vector<uint32_t>(ScratchValueArrayMask::kMarks + 1, kFloatType));
+    ValueArray* values = CreateValueArray(*constant, allocator);
+    ValueArrayMask* made = CreateValueArrayMask(*constant, allocator);
+    EXPECT_EQ(made, ScratchValueArrayMask(*values, made).Get());
+    EXPECT_EQ(nullptr, ScratchValueArrayMask(*values, nullptr).Get());
+    ValueArrayConstant* small = MakeValueConstant(allocator, {kPositionType});
+    ValueArray* smallValues = CreateValueArray(*small, allocator);
+    EXPECT_EQ(nullptr, ScratchValueArrayMask(*smallValues, nullptr).Get());
+    DestroyValueArray(smallValues, allocator);
+    DestroyValueArrayConstant(small, allocator);
+    DestroyValueArrayMask(made, allocator);
+    DestroyValueArray(values, allocator);
+    DestroyValueArrayConstant(constant, allocator);
+    EXPECT_EQ(0u, allocator.GetOutstanding());
+}
 }

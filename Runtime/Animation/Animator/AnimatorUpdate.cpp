@@ -1185,9 +1185,11 @@ void Animator::ProcessAnimations()
     AnimationPlayable* playable = m_OwnControllerPlayable != nullptr ? m_OwnControllerPlayable : m_RootPlayable;
     if (playable == nullptr || output.m_Values == nullptr)
         return;
+    // Nothing reads the marks after the evaluation: they are kept on this thread's stack.
+    const kinetra::ScratchValueArrayMask marks(*output.m_Values, output.m_ValueMask);
     kinetra::EvaluationOutput view;
     view.m_Values = output.m_Values;
-    view.m_ValueMask = output.m_ValueMask;
+    view.m_ValueMask = marks.Get();
     view.m_MotionOutput = output.m_MotionOutput;
     view.m_HumanPose = output.m_HumanPose;
     // The base layer's pose, whose mass centre places a layered body, unless every layer's does.
