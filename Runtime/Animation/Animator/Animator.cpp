@@ -274,6 +274,7 @@ void Animator::ClearAvatarDataSet()
         set.m_Output->m_Values = nullptr;
         set.m_Output->m_ValueMask = nullptr;
     }
+    set.m_OutputValues = nullptr;
     kinetra::DestroyAvatarOutput(set.m_Output, m_Allocator);
     kinetra::DestroyAvatarWorkspace(set.m_Workspace, m_Allocator);
     kinetra::DestroyAvatarInput(set.m_Input, m_Allocator);
@@ -354,6 +355,8 @@ void Animator::SetupControllerDataSet(const kinetra::ControllerConstant* constan
     }
     kinetra::ValueArrayCopy(*bindings->m_ValueBinding.m_DefaultValues, *output.m_Values);
     m_ControllerDataSet.m_GenericBindings = bindings;
+    m_ControllerDataSet.m_Traits = GetGenericBindingTraits(*bindings);
+    m_AvatarDataSet.m_OutputValues = output.m_Values;
 }
 
 void Animator::ClearControllerDataSet()
@@ -369,6 +372,7 @@ void Animator::ClearControllerDataSet()
         output->m_Values = nullptr;
         output->m_ValueMask = nullptr;
     }
+    m_AvatarDataSet.m_OutputValues = nullptr;
     set = ControllerDataSet();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/Animator/GenericBindingTraits.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/UserList.h"
@@ -42,6 +43,7 @@ struct AvatarDataSet
     bool                            m_WritePending = false;
     kinetra::AvatarInput*           m_Input = nullptr;
     kinetra::AvatarOutput*          m_Output = nullptr;
+    kinetra::ValueArray*            m_OutputValues = nullptr;       // the output's values, which the second pass writes out
     const kinetra::AvatarConstant*  m_Constant = nullptr;
     kinetra::AvatarWorkspace*       m_Workspace = nullptr;
     AnimatorAvatarBindings*         m_Bindings = nullptr;
@@ -56,6 +58,7 @@ struct ControllerDataSet
     AnimatorGenericBindings*        m_GenericBindings = nullptr;
     AnimationSetBindings*           m_SetBindings = nullptr;
     bool                            m_OwnsSetBindings = false;      // built for a script graph's clips
+    GenericBindingTraits            m_Traits;                       // of m_GenericBindings
 };
 
 // Frees an animator's recorder (AnimatorRecorder.cpp).

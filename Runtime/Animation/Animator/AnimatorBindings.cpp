@@ -714,9 +714,21 @@ AnimatorGenericBindings* CreateGenericBindingsOptimized(const AnimationSetBindin
                                  defaultPose, built, out, allocator);
 }
 
+GenericBindingTraits GetGenericBindingTraits(const AnimatorGenericBindings& bindings)
+{
+    GenericBindingTraits traits;
+    traits.m_TransformsOnly = bindings.m_FloatCount == 0 && bindings.m_ReferenceCount == 0;
+    traits.m_RootScaleBound = bindings.m_RootScaleIndex >= 0;
+    traits.m_RootPlacementBound = bindings.m_RootPositionIndex >= 0 || bindings.m_RootRotationIndex >= 0;
+    return traits;
+}
+
+bool IsRootTransformAnimated(const GenericBindingTraits& traits, bool rootMotionApplied)
+{
+    return traits.m_RootScaleBound || (!rootMotionApplied && traits.m_RootPlacementBound);
+}
+
 bool IsRootTransformAnimated(const AnimatorGenericBindings& bindings, bool rootMotionApplied)
 {
-    if (bindings.m_RootScaleIndex >= 0)
-        return true;
-    return !rootMotionApplied && (bindings.m_RootPositionIndex >= 0 || bindings.m_RootRotationIndex >= 0);
+    return IsRootTransformAnimated(GetGenericBindingTraits(bindings), rootMotionApplied);
 }

@@ -6,6 +6,7 @@
 // the evaluation jobs in between. A bound object that is destroyed is cleared from the bindings
 // (its slots become unbound) instead of being left dangling. Main thread, except the reads.
 
+#include "Runtime/Animation/Animator/GenericBindingTraits.h"
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
 
@@ -121,7 +122,9 @@ AnimatorGenericBindings*    CreateGenericBindingsOptimized(const AnimationSetBin
 void    DestroyAvatarBindings(AnimatorAvatarBindings* bindings, kinetra::RuntimeAllocator& allocator);
 void    DestroyGenericBindings(AnimatorGenericBindings* bindings, kinetra::RuntimeAllocator& allocator);
 
+GenericBindingTraits GetGenericBindingTraits(const AnimatorGenericBindings& bindings);
 // A root scale value, or a root position or rotation value that root motion does not replace.
+bool    IsRootTransformAnimated(const GenericBindingTraits& traits, bool rootMotionApplied);
 bool    IsRootTransformAnimated(const AnimatorGenericBindings& bindings, bool rootMotionApplied);
 // The avatar has a human whose skeleton has nodes.
 bool    IsHumanAvatar(const kinetra::AvatarConstant* avatar);

@@ -147,6 +147,45 @@ TEST_F(AnimatorBindingsTest, BindingsOnTheAnimatorsOwnTransformAreItsRootValues)
     EXPECT_TRUE(IsRootTransformAnimated(scale, true));
 }
 
+// The traits the animator keeps of its bindings, against what each set binds: a float takes the
+// transforms-only trait away; the root's own position or rotation (Euler angles included) and its
+// scale are the root traits, and root motion leaves only a scale animated.
+TEST_F(AnimatorBindingsTest, TheTraitsTellWhatTheBindingsBind)
+{
+    struct Case
+    {
+        const char* name;
+        bool        withFloat;
+        const char* path;
+        uint32_t    attribute;
+        bool        transformsOnly, scaleBound, placementBound, animated, animatedWithRootMotion;
+    };
+    const Case cases[] = {
+        {"a child's position", false, "Prop", kBindTransformPosition, true, false, false, false, false},
+        {"a float and a child's position", true, "Prop", kBindTransformPosition, false, false, false, false, false},
+        {"the root's position", false, "", kBindTransformPosition, true, false, true, true, false},
+        {"the root's Euler angles", false, "", kBindTransformEuler, true, false, true, true, false},
+        {"the root's scale", false, "", kBindTransformScale, true, true, false, true, true},
+        {"a float and the root's scale", true, "", kBindTransformScale, false, true, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        HandMadeSet set;
+        if (c.withFloat)
+            set.AddFloat(rig->PairBinding("Prop", "m_A"));
+        set.AddAnimated(c.path, c.attribute);
+        DestroyGenericBindings(generic, heap);
+        const GenericBindingTraits traits = GetGenericBindingTraits(Bind(set.Finish(), nullptr, false));
+        EXPECT_EQ(c.transformsOnly, traits.m_TransformsOnly) << c.name;
+        EXPECT_EQ(c.scaleBound, traits.m_RootScaleBound) << c.name;
+        EXPECT_EQ(c.placementBound, traits.m_RootPlacementBound) << c.name;
+        EXPECT_EQ(c.animated, IsRootTransformAnimated(traits, false)) << c.name;
+        EXPECT_EQ(c.animatedWithRootMotion, IsRootTransformAnimated(traits, true)) << c.name;
+        EXPECT_EQ(c.animated, IsRootTransformAnimated(*generic, false)) << c.name;
+        EXPECT_EQ(c.animatedWithRootMotion, IsRootTransformAnimated(*generic, true)) << c.name;
+    }
+}
+
 TEST_F(AnimatorBindingsTest, DefaultsAreTheSceneValuesAtBinding)
 {
     rig->Pair().a = 2.5f;

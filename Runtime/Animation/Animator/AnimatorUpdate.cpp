@@ -681,7 +681,7 @@ __attribute__((always_inline)) inline void Animator::FetchWrittenTransforms(int 
     if (ahead == 3)
     {
         // The fields the write and the notification read, apart in the animator.
-        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Output),
+        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_OutputValues),
                                   static_cast<const void*>(&m_AvatarDataSet.m_WritePending),
                                   static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
                                   static_cast<const void*>(&m_HasTransformHierarchy)})
@@ -689,20 +689,18 @@ __attribute__((always_inline)) inline void Animator::FetchWrittenTransforms(int 
         return;
     }
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
-    const kinetra::AvatarOutput* output = m_AvatarDataSet.m_Output;
-    if (bindings == nullptr || output == nullptr || !m_HasTransformHierarchy)
+    const kinetra::ValueArray* values = m_AvatarDataSet.m_OutputValues;
+    if (bindings == nullptr || values == nullptr || !m_HasTransformHierarchy)
         return;
     switch (ahead)
     {
         case 2:
             PrefetchLine(bindings);
-            PrefetchLine(output);
+            PrefetchLine(values);
             PrefetchLine(GetGameObjectPtr());
             break;
         case 1:
             FetchGenericTransformWrites(*bindings);
-            if (output->m_Values != nullptr)
-                PrefetchLine(output->m_Values);
             if (const Tolva::GameObject* gameObject = GetGameObjectPtr())
                 PrefetchLine(const_cast<Tolva::GameObject*>(gameObject)->GetComponentContainerInternal().data());
             break;
@@ -849,7 +847,7 @@ bool Animator::FirstPassStaysLocal()
 bool Animator::SecondPassStaysLocal() const
 {
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
-    return bindings != nullptr && bindings->m_FloatCount == 0 && bindings->m_ReferenceCount == 0 && !SharesTransformsWithAnotherAnimator();
+    return bindings != nullptr && m_ControllerDataSet.m_Traits.m_TransformsOnly && !SharesTransformsWithAnotherAnimator();
 }
 
 // The director's delta of the first entry's controller, which every animator of the pass takes,
@@ -1239,9 +1237,9 @@ void Animator::WriteAnimatedValues(bool transformsFetched)
     if (m_IsHumanoid)
         WriteHumanSkeleton();
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
-    if (bindings == nullptr || set.m_Output == nullptr || set.m_Output->m_Values == nullptr)
+    if (bindings == nullptr || set.m_OutputValues == nullptr)
         return;
-    WriteGenericTransforms(*bindings, *set.m_Output->m_Values, GetOwnTransform(), transformsFetched);
+    WriteGenericTransforms(*bindings, *set.m_OutputValues, GetOwnTransform(), transformsFetched);
 }
 
 void Animator::DirtySceneObjects(float directorDelta)
@@ -1249,12 +1247,15 @@ void Animator::DirtySceneObjects(float directorDelta)
     const Tolva::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized())
         return;
-    const kinetra::ValueArray& values = *m_AvatarDataSet.m_Output->m_Values;
     // Most animators animate transforms only: no float or reference to write.
-    if (m_ControllerDataSet.m_GenericBindings->m_FloatCount != 0)
-        WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
-    if (IsInitialized() && m_ControllerDataSet.m_GenericBindings->m_ReferenceCount != 0)
-        WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
+    if (!m_ControllerDataSet.m_Traits.m_TransformsOnly)
+    {
+        const kinetra::ValueArray& values = *m_AvatarDataSet.m_OutputValues;
+        if (m_ControllerDataSet.m_GenericBindings->m_FloatCount != 0)
+            WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
+        if (IsInitialized() && m_ControllerDataSet.m_GenericBindings->m_ReferenceCount != 0)
+            WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
+    }
     if (Transform* transform = GetOwnTransform())
         NotifyTransformChanged(*transform);
     RecordEvaluatedFrame();
@@ -1267,8 +1268,8 @@ bool Animator::FinishWritesWithoutMessages(float directorDelta)
     const Tolva::GameObject* gameObject = GetGameObjectPtr();
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
     Transform* transform = GetOwnTransform();
-    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized() || bindings == nullptr || bindings->m_FloatCount != 0 ||
-        bindings->m_ReferenceCount != 0 || transform == nullptr || GetRecorderMode() == kRecorderRecord || !NotifiesWithoutMessages(*transform))
+    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized() || bindings == nullptr || !m_ControllerDataSet.m_Traits.m_TransformsOnly ||
+        transform == nullptr || GetRecorderMode() == kRecorderRecord || !NotifiesWithoutMessages(*transform))
         return false;
     // DirtySceneObjects, which finds no value but the transforms' to write and no frame to record.
     NotifyTransformChanged(*transform);
@@ -1378,8 +1379,8 @@ void Animator::ApplyOnAnimatorMove()
 void Animator::WriteAnimatedRoot(Transform& transform)
 {
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
-    if (bindings != nullptr && IsRootTransformAnimated(*bindings, m_ApplyRootMotion))
-        WriteRootTransform(*bindings, *m_AvatarDataSet.m_Output->m_Values, transform, m_ApplyRootMotion);
+    if (bindings != nullptr && IsRootTransformAnimated(m_ControllerDataSet.m_Traits, m_ApplyRootMotion))
+        WriteRootTransform(*bindings, *m_AvatarDataSet.m_OutputValues, transform, m_ApplyRootMotion);
 }
 
 void Animator::TakeRootFromTransform(const Transform& transform)
