@@ -465,13 +465,13 @@ private:
     float       m_Speed = 1.0f;
     float       m_Delta = 0.0f;                 // of the latest first pass
     mutable uint32_t m_FiringStamp = 0;         // the firing-change stamp the two answers above were found at
+    mutable AnimatorControllerPlayable* m_SoleControllerPlayable = nullptr;    // the cache's one entry at m_FiringStamp; null for none or more
     ControllerDataSet m_ControllerDataSet;
     AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
     AnimationPlayable* m_RootPlayable = nullptr;
     JobFence    m_JobFence = kNullJobGroupID;
     std::vector<AnimationClipSample> m_FiredEvents;
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
-    std::vector<AnimationClip*> m_Clips;
     Vector3f    m_DeltaPosition = Vector3f::zero;
     Quaternionf m_DeltaRotation = Quaternionf::identity();
     Vector3f    m_Velocity = Vector3f::zero;
@@ -490,6 +490,7 @@ private:
     Vector3f    m_MatchPositionWeight = Vector3f(1.0f, 1.0f, 1.0f);
     float       m_MatchRotationWeight = 0.0f;
     bool        m_CompleteMatch = false;
+    std::vector<AnimationClip*> m_Clips;        // read again only when the firing stamp moves
     std::vector<int32_t> m_TrackedRenderers;
     std::vector<int32_t> m_AnimatedRenderers;
     UserList    m_Users;

@@ -762,8 +762,13 @@ void Animator::FetchFirstPassChecks(int ahead) const
 
 void Animator::FinishFirstPass()
 {
-    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        playable->FinishFirstEvaluation();
+    // While the kept answers hold, so does the cache they were found in (every change of it moves
+    // the stamp): its one entry is at hand without its list.
+    if (m_SoleControllerPlayable != nullptr && m_FiringStamp == GetFiringChangeStamp())
+        m_SoleControllerPlayable->FinishFirstEvaluation();
+    else
+        for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+            playable->FinishFirstEvaluation();
     // An unseen animator that culls completely had its one forced evaluation; the second pass,
     // which would otherwise consume it, skips such an animator.
     if (m_CullingMode == kCullCompletely && !m_Visible && m_Delta != 0.0f)
@@ -828,6 +833,7 @@ void Animator::KeepFiringAnswers() const
     m_ClipsWithoutEvents = true;
     for (const AnimationClip* clip : m_Clips)
         m_ClipsWithoutEvents = m_ClipsWithoutEvents && (clip == nullptr || clip->GetEvents().empty());
+    m_SoleControllerPlayable = m_ControllerPlayables.size() == 1 ? m_ControllerPlayables[0] : nullptr;
     m_FiringStamp = stamp;
 }
 
