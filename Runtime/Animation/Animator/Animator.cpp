@@ -243,7 +243,8 @@ void Animator::SetupAvatarDataSet(const kinetra::AvatarConstant* constant)
     ProfilerAutoSample marker(&gAnimatorSetupAvatarDataSetMarker, GetInstanceID());
     AvatarDataSet& set = m_AvatarDataSet;
     set.m_Constant = constant != nullptr ? constant : &set.m_GeneratedConstant;
-    set.m_Input = kinetra::CreateAvatarInput(m_Allocator);
+    set.m_InputRecord = kinetra::AvatarInput();
+    set.m_Input = &set.m_InputRecord;
     set.m_Workspace = kinetra::CreateAvatarWorkspace(*set.m_Constant, m_Allocator);
     // The motion record is kept for root motion applied or for clips that carry motion.
     RuntimeAnimatorController* controller = m_Controller;
@@ -252,7 +253,7 @@ void Animator::SetupAvatarDataSet(const kinetra::AvatarConstant* constant)
     set.m_Output = kinetra::CreateAvatarOutput(*set.m_Constant, m_HasTransformHierarchy, m_ApplyRootMotion || clipMotion, m_Allocator);
     set.m_Memory = kinetra::AvatarMemory();
     Transform* root = GetAvatarRoot();
-    if (set.m_Input == nullptr || set.m_Workspace == nullptr || set.m_Output == nullptr || root == nullptr)
+    if (set.m_Workspace == nullptr || set.m_Output == nullptr || root == nullptr)
     {
         ClearAvatarDataSet();
         return;
@@ -277,7 +278,6 @@ void Animator::ClearAvatarDataSet()
     set.m_OutputValues = nullptr;
     kinetra::DestroyAvatarOutput(set.m_Output, m_Allocator);
     kinetra::DestroyAvatarWorkspace(set.m_Workspace, m_Allocator);
-    kinetra::DestroyAvatarInput(set.m_Input, m_Allocator);
     set.m_Bindings = nullptr;
     set.m_Output = nullptr;
     set.m_Workspace = nullptr;

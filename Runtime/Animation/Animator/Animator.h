@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
 #include "Runtime/kinetra/AvatarConstant.h"
+#include "Runtime/kinetra/AvatarInput.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
 #include "Runtime/Utilities/TolvaString.h"
 
@@ -28,7 +29,7 @@ struct AnimatorStateInfo;
 struct AnimatorTransitionInfo;
 struct AnimatorAvatarBindings;
 struct AnimatorGenericBindings;
-namespace kinetra { struct AvatarInput; struct AvatarOutput; struct AvatarWorkspace; struct ControllerConstant; struct HumanPose; }
+namespace kinetra { struct AvatarOutput; struct AvatarWorkspace; struct ControllerConstant; struct HumanPose; }
 
 // What the animator keeps of its avatar: the constant (its own empty one without an avatar),
 // the per-frame input, the evaluated output, the state kept between frames (root record,
@@ -36,18 +37,20 @@ namespace kinetra { struct AvatarInput; struct AvatarOutput; struct AvatarWorksp
 // skeleton's transforms.
 struct AvatarDataSet
 {
-    // Every frame's first: the flags and pointers, then the memory, whose root pose starts it.
+    // Every frame's first: the flags, the pointers and the input, then the memory, whose root
+    // pose starts it; what only root motion, humanoids and optimised hierarchies read follows.
     bool                            m_Initialized = false;
     bool                            m_IKFirstPass = false;
     bool                            m_IKPending = false;
     bool                            m_WritePending = false;
-    kinetra::AvatarInput*           m_Input = nullptr;
+    kinetra::AvatarInput*           m_Input = nullptr;              // m_InputRecord once set up
     kinetra::AvatarOutput*          m_Output = nullptr;
     kinetra::ValueArray*            m_OutputValues = nullptr;       // the output's values, which the second pass writes out
+    kinetra::AvatarInput            m_InputRecord;
+    kinetra::AvatarMemory           m_Memory;
     const kinetra::AvatarConstant*  m_Constant = nullptr;
     kinetra::AvatarWorkspace*       m_Workspace = nullptr;
     AnimatorAvatarBindings*         m_Bindings = nullptr;
-    kinetra::AvatarMemory           m_Memory;
     std::vector<kinetra::xform>     m_OptimizedPose;                // an optimised hierarchy's skeleton, built by the write job
     kinetra::AvatarConstant         m_GeneratedConstant;            // no skeleton, the root at the identity
 };
