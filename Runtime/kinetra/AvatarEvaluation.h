@@ -2,6 +2,7 @@
 
 #include "Runtime/kinetra/AvatarConstant.h"
 #include "Runtime/kinetra/AvatarInput.h"
+#include "Runtime/kinetra/AvatarOutput.h"
 #include "Runtime/kinetra/MotionOutput.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
 #include "Runtime/kinetra/ValueArray.h"
@@ -29,18 +30,6 @@ struct alignas(16) AvatarWorkspace
     bool            m_Flags[3] = {false, false, false}; // the animator's pass flags
 };
 
-// What one evaluation of the avatar produces.
-struct AvatarOutput
-{
-    ValueArray*     m_Values = nullptr;                 // attached by the animator
-    ValueArrayMask* m_ValueMask = nullptr;              // attached by the animator
-    SkeletonPose*   m_SkeletonPose = nullptr;           // the avatar skeleton, transform form
-    MatrixPose*     m_SkeletonMatrixPose = nullptr;     // the avatar skeleton, matrix form
-    MotionOutput*   m_MotionOutput = nullptr;
-    HumanPose*      m_HumanPose = nullptr;              // as evaluated from the clips
-    HumanPose*      m_SecondHumanPose = nullptr;        // retargeted, in the avatar's frame
-};
-
 // What one playable node produces.
 struct EvaluationOutput
 {
@@ -63,6 +52,12 @@ void                DestroyAvatarWorkspace(AvatarWorkspace* workspace, RuntimeAl
 // with a human both human poses.
 AvatarOutput*       CreateAvatarOutput(const AvatarConstant& constant, bool transformForm, bool keepMotionOutput, RuntimeAllocator& allocator);
 void                DestroyAvatarOutput(AvatarOutput* output, RuntimeAllocator& allocator);
+// The same parts into a record the caller keeps, emptied first; false (logged, the record left
+// empty) when one cannot be had. Freeing gives the parts back and empties the record; the values
+// and mask attached by the animator are the animator's to give back first.
+bool                MakeAvatarOutput(AvatarOutput& output, const AvatarConstant& constant, bool transformForm, bool keepMotionOutput,
+                                     RuntimeAllocator& allocator);
+void                FreeAvatarOutput(AvatarOutput& output, RuntimeAllocator& allocator);
 EvaluationOutput*   CreateEvaluationOutput(const ValueArrayConstant& constant, bool withMotion, bool withHuman, bool withoutSecondHumanPose,
                                            RuntimeAllocator& allocator);
 void                DestroyEvaluationOutput(EvaluationOutput* output, RuntimeAllocator& allocator);

@@ -1,3 +1,4 @@
+#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/kinetra/AvatarEvaluation.h"
 #include "Runtime/kinetra/HumanBody.h"
 #include "Runtime/kinetra/HumanPose.h"
@@ -103,6 +104,68 @@ TEST(AvatarRecordsTests, OutputPartsFollowTheAvatarAndTheRequest)
         EXPECT_EQ(nullptr, workspace->m_BodySkeletonPoseWs);
         DestroyAvatarWorkspace(workspace, allocator);
         EXPECT_EQ(0u, allocator.GetOutstanding());
+    }
+}
+
+// An output made into a record the caller keeps has the parts the created one has: the nine-node
+// cases above and a human (transform-form pose, motion, two human poses); freed, it is empty.
+TEST(AvatarRecordsTests, AnOutputMadeInPlaceHasTheCreatedOnesPartsAndIsEmptiedWhenFreed)
+{
+    struct Case
+    {
+        int32_t rootMotionBone;                 // -2: the standing human
+        bool    transformForm, keepMotion;
+        bool    pose, matrices, motion, human;
+    };
+    const Case cases[] = {
+        {-1, false, false, false, true, false, false},
+        {-1, false, true, false, true, true, false},
+        {-1, true, false, false, false, false, false},
+        {4, false, false, false, true, true, false},
+        {-2, true, false, true, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rootMotionBone * 10 + c.transformForm * 2 + c.keepMotion);
+        NineNodeAvatar nine(c.rootMotionBone == -2 ? -1 : c.rootMotionBone);
+        StandingAvatar standing;
+        const AvatarConstant& constant = c.rootMotionBone == -2 ? *standing.constant : *nine.constant;
+        CountingAllocator allocator;
+        AvatarOutput output;
+        ASSERT_TRUE(MakeAvatarOutput(output, constant, c.transformForm, c.keepMotion, allocator));
+        EXPECT_EQ(c.pose, output.m_SkeletonPose != nullptr);
+        EXPECT_EQ(c.matrices, output.m_SkeletonMatrixPose != nullptr);
+        EXPECT_EQ(c.motion, output.m_MotionOutput != nullptr);
+        EXPECT_EQ(c.human, output.m_HumanPose != nullptr);
+        EXPECT_EQ(c.human, output.m_SecondHumanPose != nullptr);
+        EXPECT_EQ(size_t(c.pose) * 2 + size_t(c.matrices) * 2 + size_t(c.motion) + size_t(c.human) * 2, allocator.GetOutstanding());
+        FreeAvatarOutput(output, allocator);
+        EXPECT_EQ(0u, allocator.GetOutstanding());
+        EXPECT_TRUE(output.m_SkeletonPose == nullptr && output.m_SkeletonMatrixPose == nullptr && output.m_MotionOutput == nullptr &&
+                    output.m_HumanPose == nullptr && output.m_SecondHumanPose == nullptr);
+    }
+}
+
+class AvatarRecordsLog : public LogCapture
+{
+};
+
+// The human's output takes five blocks (pose record and nodes, motion, two human poses): a
+// failure at any of them leaves nothing made.
+TEST_F(AvatarRecordsLog, AnOutputThatCannotBeMadeInPlaceIsLoggedAndLeftEmpty)
+{
+    StandingAvatar avatar;
+    for (size_t failAfter = 0; failAfter < 5; ++failAfter)
+    {
+        SCOPED_TRACE(failAfter);
+        CountingAllocator allocator(failAfter);
+        AvatarOutput output;
+        const size_t before = ConsoleLinesContaining("Out of animation memory for an avatar output");
+        EXPECT_FALSE(MakeAvatarOutput(output, *avatar.constant, true, false, allocator));
+        EXPECT_EQ(before + 1, ConsoleLinesContaining("Out of animation memory for an avatar output"));
+        EXPECT_EQ(0u, allocator.GetOutstanding());
+        EXPECT_TRUE(output.m_SkeletonPose == nullptr && output.m_MotionOutput == nullptr && output.m_HumanPose == nullptr &&
+                    output.m_SecondHumanPose == nullptr);
     }
 }
 

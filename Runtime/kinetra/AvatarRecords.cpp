@@ -100,18 +100,28 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, RuntimeAllocator& alloca
     allocator.Deallocate(workspace);
 }
 
+namespace
+{
+bool MakeAvatarOutputParts(AvatarOutput& output, const AvatarConstant& constant, bool transformForm, bool keepMotionOutput,
+                           RuntimeAllocator& allocator)
+{
+    const uint32_t nodes = constant.m_AvatarSkeleton.IsNull() ? 0 : constant.m_AvatarSkeleton->m_Count;
+    const bool human = !constant.m_Human.IsNull();
+    bool made = true;
+    if (nodes != 0 && transformForm && human)
+        made &= (output.m_SkeletonPose = CreatePose(nodes, allocator)) != nullptr;
+    else if (nodes != 0 && !transformForm)
+        made &= (output.m_SkeletonMatrixPose = CreateNodes<MatrixPose, float4x4>(nodes, allocator)) != nullptr;
+    if (made && (human || constant.m_RootMotionBoneIndex != -1 || keepMotionOutput))
+        made &= CreateMotionParts(output, true, human ? 2 : 0, allocator);
+    return made;
+}
+}
+
 AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool transformForm, bool keepMotionOutput, RuntimeAllocator& allocator)
 {
     AvatarOutput* output = AllocateRecord<AvatarOutput>(allocator);
-    const uint32_t nodes = constant.m_AvatarSkeleton.IsNull() ? 0 : constant.m_AvatarSkeleton->m_Count;
-    const bool human = !constant.m_Human.IsNull();
-    bool made = output != nullptr;
-    if (made && nodes != 0 && transformForm && human)
-        made &= (output->m_SkeletonPose = CreatePose(nodes, allocator)) != nullptr;
-    else if (made && nodes != 0 && !transformForm)
-        made &= (output->m_SkeletonMatrixPose = CreateNodes<MatrixPose, float4x4>(nodes, allocator)) != nullptr;
-    if (made && (human || constant.m_RootMotionBoneIndex != -1 || keepMotionOutput))
-        made &= CreateMotionParts(*output, true, human ? 2 : 0, allocator);
+    const bool made = output != nullptr && MakeAvatarOutputParts(*output, constant, transformForm, keepMotionOutput, allocator);
     return RecordOrNull(output, made, "an avatar output", DestroyAvatarOutput, allocator);
 }
 
@@ -119,10 +129,25 @@ void DestroyAvatarOutput(AvatarOutput* output, RuntimeAllocator& allocator)
 {
     if (output == nullptr)
         return;
-    DestroyNodes(output->m_SkeletonPose, allocator);
-    DestroyNodes(output->m_SkeletonMatrixPose, allocator);
-    DestroyMotionParts(*output, allocator);
+    FreeAvatarOutput(*output, allocator);
     allocator.Deallocate(output);
+}
+
+bool MakeAvatarOutput(AvatarOutput& output, const AvatarConstant& constant, bool transformForm, bool keepMotionOutput,
+                      RuntimeAllocator& allocator)
+{
+    output = AvatarOutput();
+    const bool made = MakeAvatarOutputParts(output, constant, transformForm, keepMotionOutput, allocator);
+    const auto free = [](AvatarOutput* record, RuntimeAllocator& from) { FreeAvatarOutput(*record, from); };
+    return RecordOrNull(&output, made, "an avatar output", free, allocator) != nullptr;
+}
+
+void FreeAvatarOutput(AvatarOutput& output, RuntimeAllocator& allocator)
+{
+    DestroyNodes(output.m_SkeletonPose, allocator);
+    DestroyNodes(output.m_SkeletonMatrixPose, allocator);
+    DestroyMotionParts(output, allocator);
+    output = AvatarOutput();
 }
 
 EvaluationOutput* CreateEvaluationOutput(const ValueArrayConstant& constant, bool withMotion, bool withHuman, bool withoutSecondHumanPose,

@@ -250,7 +250,8 @@ void Animator::SetupAvatarDataSet(const kinetra::AvatarConstant* constant)
     RuntimeAnimatorController* controller = m_Controller;
     const AnimationSetBindings* clips = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
     const bool clipMotion = clips != nullptr && clips->m_AnimationSet != nullptr && clips->m_AnimationSet->m_HasRootMotionCurves;
-    set.m_Output = kinetra::CreateAvatarOutput(*set.m_Constant, m_HasTransformHierarchy, m_ApplyRootMotion || clipMotion, m_Allocator);
+    const bool outputMade = kinetra::MakeAvatarOutput(set.m_OutputRecord, *set.m_Constant, m_HasTransformHierarchy, m_ApplyRootMotion || clipMotion, m_Allocator);
+    set.m_Output = outputMade ? &set.m_OutputRecord : nullptr;
     set.m_Memory = kinetra::AvatarMemory();
     Transform* root = GetAvatarRoot();
     if (set.m_Workspace == nullptr || set.m_Output == nullptr || root == nullptr)
@@ -276,7 +277,7 @@ void Animator::ClearAvatarDataSet()
         set.m_Output->m_ValueMask = nullptr;
     }
     set.m_OutputValues = nullptr;
-    kinetra::DestroyAvatarOutput(set.m_Output, m_Allocator);
+    kinetra::FreeAvatarOutput(set.m_OutputRecord, m_Allocator);
     kinetra::DestroyAvatarWorkspace(set.m_Workspace, m_Allocator);
     set.m_Bindings = nullptr;
     set.m_Output = nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferMetaFlags.h"
 #include "Runtime/kinetra/AvatarConstant.h"
 #include "Runtime/kinetra/AvatarInput.h"
+#include "Runtime/kinetra/AvatarOutput.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
 #include "Runtime/Utilities/TolvaString.h"
 
@@ -29,7 +30,7 @@ struct AnimatorStateInfo;
 struct AnimatorTransitionInfo;
 struct AnimatorAvatarBindings;
 struct AnimatorGenericBindings;
-namespace kinetra { struct AvatarOutput; struct AvatarWorkspace; struct ControllerConstant; struct HumanPose; }
+namespace kinetra { struct AvatarWorkspace; struct ControllerConstant; struct HumanPose; }
 
 // What the animator keeps of its avatar: the constant (its own empty one without an avatar),
 // the per-frame input, the evaluated output, the state kept between frames (root record,
@@ -44,9 +45,10 @@ struct AvatarDataSet
     bool                            m_IKPending = false;
     bool                            m_WritePending = false;
     kinetra::AvatarInput*           m_Input = nullptr;              // m_InputRecord once set up
-    kinetra::AvatarOutput*          m_Output = nullptr;
+    kinetra::AvatarOutput*          m_Output = nullptr;             // m_OutputRecord once set up
     kinetra::ValueArray*            m_OutputValues = nullptr;       // the output's values, which the second pass writes out
     kinetra::AvatarInput            m_InputRecord;
+    kinetra::AvatarOutput           m_OutputRecord;
     kinetra::AvatarMemory           m_Memory;
     const kinetra::AvatarConstant*  m_Constant = nullptr;
     kinetra::AvatarWorkspace*       m_Workspace = nullptr;
@@ -445,8 +447,7 @@ private:
     void        PrepareMemoriesForRecording();
     void        SeekRecording(float time);
 
-    kinetra::HeapRuntimeAllocator m_Allocator;
-    // What every frame's passes read or write comes next, together, in as few cache lines as it
+    // What every frame's passes read or write comes first, together, in as few cache lines as it
     // fits; the settings and state only some frames use follow.
     AnimationPlayableContext m_EvaluationInputs;
     bool        m_HasRootMotion = false;
@@ -474,7 +475,6 @@ private:
     AnimationPlayable* m_RootPlayable = nullptr;
     JobFence    m_JobFence = kNullJobGroupID;
     std::vector<AnimationClipSample> m_FiredEvents;
-    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     Vector3f    m_DeltaPosition = Vector3f::zero;
     Quaternionf m_DeltaRotation = Quaternionf::identity();
     Vector3f    m_Velocity = Vector3f::zero;
@@ -493,7 +493,10 @@ private:
     Vector3f    m_MatchPositionWeight = Vector3f(1.0f, 1.0f, 1.0f);
     float       m_MatchRotationWeight = 0.0f;
     bool        m_CompleteMatch = false;
-    std::vector<AnimationClip*> m_Clips;        // read again only when the firing stamp moves
+    // Read again in a local pass only when the firing stamp moves.
+    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    std::vector<AnimationClip*> m_Clips;
+    kinetra::HeapRuntimeAllocator m_Allocator;
     std::vector<int32_t> m_TrackedRenderers;
     std::vector<int32_t> m_AnimatedRenderers;
     UserList    m_Users;
