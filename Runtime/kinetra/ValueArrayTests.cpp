@@ -38,6 +38,14 @@ ValueArrayConstant* MakeValueConstant(RuntimeAllocator& allocator, const std::ve
     return constant;
 }
 
+// A mask's count and marks of each kind it has (every kind but bools), in kind order.
+typedef std::pair<uint32_t ValueArrayMask::*, OffsetPtr<bool> ValueArrayMask::*> MaskKind;
+const MaskKind kMaskKinds[] = {{&ValueArrayMask::m_IntCount, &ValueArrayMask::m_IntValues},
+                               {&ValueArrayMask::m_FloatCount, &ValueArrayMask::m_FloatValues},
+                               {&ValueArrayMask::m_PositionCount, &ValueArrayMask::m_PositionValues},
+                               {&ValueArrayMask::m_QuaternionCount, &ValueArrayMask::m_QuaternionValues},
+                               {&ValueArrayMask::m_ScaleCount, &ValueArrayMask::m_ScaleValues}};
+
 // One value of every kind: float, int, position, quaternion, scale.
 class ValueArrayTest : public testing::Test
 {
@@ -399,13 +407,7 @@ TEST(ValueArrayMaskFillTests, EachRunIsSetToItsEndAndNoFurther)
 {
     const uint8_t kGuard = 0x5A;
     const uint32_t kBefore = 8;
-    typedef uint32_t ValueArrayMask::*Count;
-    typedef OffsetPtr<bool> ValueArrayMask::*Marks;
-    const std::pair<Count, Marks> kinds[] = {{&ValueArrayMask::m_IntCount, &ValueArrayMask::m_IntValues},
-                                             {&ValueArrayMask::m_FloatCount, &ValueArrayMask::m_FloatValues},
-                                             {&ValueArrayMask::m_PositionCount, &ValueArrayMask::m_PositionValues},
-                                             {&ValueArrayMask::m_QuaternionCount, &ValueArrayMask::m_QuaternionValues},
-                                             {&ValueArrayMask::m_ScaleCount, &ValueArrayMask::m_ScaleValues}};
+    const MaskKind* kinds = kMaskKinds;
     for (uint32_t count : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 20u, 24u, 25u, 31u, 32u, 33u, 40u})
         for (size_t k = 0; k < 5; ++k)
             for (bool value : {true, false})
@@ -451,13 +453,7 @@ TEST(ScratchValueArrayMaskTests, AShapeThatFitsGetsMarksOfItsOwnCountedAsTheMade
             EXPECT_EQ(isMixed ? 1u : 0u, mask->m_QuaternionCount);
             EXPECT_EQ(isMixed ? 2u : 0u, mask->m_ScaleCount);
             // Each kind cleared in turn while the others stay set: no two kinds share a mark.
-            typedef uint32_t ValueArrayMask::*Count;
-            typedef OffsetPtr<bool> ValueArrayMask::*Marks;
-            const std::pair<Count, Marks> each[] = {{&ValueArrayMask::m_IntCount, &ValueArrayMask::m_IntValues},
-                                                    {&ValueArrayMask::m_FloatCount, &ValueArrayMask::m_FloatValues},
-                                                    {&ValueArrayMask::m_PositionCount, &ValueArrayMask::m_PositionValues},
-                                                    {&ValueArrayMask::m_QuaternionCount, &ValueArrayMask::m_QuaternionValues},
-                                                    {&ValueArrayMask::m_ScaleCount, &ValueArrayMask::m_ScaleValues}};
+            const MaskKind* each = kMaskKinds;
             for (size_t cleared = 0; cleared < 5; ++cleared)
             {
                 ValueArrayMaskFill(*mask, true);
