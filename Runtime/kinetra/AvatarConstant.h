@@ -34,15 +34,16 @@ struct AvatarConstant
 };
 
 // What an animator keeps of its avatar between evaluations; copied as a blob, never stored.
+// What every frame reads or writes (the root and the two bytes) comes first, in one or two lines.
 struct AvatarMemory
 {
     xform   m_AvatarX;
-    xform   m_LeftFootX;
-    xform   m_RightFootX;
-    float4  m_Pivot;                                        // of the body between the feet
     float   m_PivotWeight = 0.5f;                           // left foot 0, right foot 1
     bool    m_FirstEval = true;
     bool    m_SkeletonPoseOutputReady = false;
+    xform   m_LeftFootX;
+    xform   m_RightFootX;
+    float4  m_Pivot;                                        // of the body between the feet
 
     static const char* GetTypeString()                      { return "AvatarMemory"; }
     static bool MightContainPPtr()                          { return false; }
@@ -97,11 +98,11 @@ void AvatarMemory::Transfer(TransferFunction& transfer)
 {
     static_assert(kIsBlobTransfer<TransferFunction>, "an avatar memory is only copied as a blob");
     transfer.Transfer(m_AvatarX, "m_AvatarX");
-    transfer.Transfer(m_LeftFootX, "m_LeftFootX");
-    transfer.Transfer(m_RightFootX, "m_RightFootX");
-    transfer.Transfer(m_Pivot, "m_Pivot");
     transfer.Transfer(m_PivotWeight, "m_PivotWeight");
     transfer.Transfer(m_FirstEval, "m_FirstEval");
     transfer.Transfer(m_SkeletonPoseOutputReady, "m_SkeletonPoseOutputReady");
+    transfer.Transfer(m_LeftFootX, "m_LeftFootX");
+    transfer.Transfer(m_RightFootX, "m_RightFootX");
+    transfer.Transfer(m_Pivot, "m_Pivot");
 }
 }

@@ -164,6 +164,32 @@ TEST(AvatarConstant, DefaultStates)
     EXPECT_TRUE(copy->m_FirstEval);
 }
 
+// The recorder reads a memory's blob copy as the record itself: each field, set to a value of its
+// own, reads back the same from the copy.
+TEST(AvatarConstant, AMemorysBlobCopyReadsAsTheRecord)
+{
+    AvatarMemory memory;
+    memory.m_AvatarX = xform(float4(1, 2, 3, 0), float4(0, 0, 0.6f, 0.8f), float4(4, 5, 6, 1));
+    memory.m_PivotWeight = 0.25f;
+    memory.m_FirstEval = false;
+    memory.m_SkeletonPoseOutputReady = true;
+    memory.m_LeftFootX = xform(float4(7, 8, 9, 0), float4(0, 0.6f, 0, 0.8f), float4(2, 2, 2, 1));
+    memory.m_RightFootX = xform(float4(-7, 8, 9, 0), float4(0.6f, 0, 0, 0.8f), float4(3, 3, 3, 1));
+    memory.m_Pivot = float4(10, 11, 12, 13);
+    BlobAllocator allocator;
+    size_t size = 0;
+    const AvatarMemory* copy = CopyBlob(memory, allocator, &size);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(sizeof(AvatarMemory), size);
+    ExpectXformEqual(memory.m_AvatarX, copy->m_AvatarX);
+    EXPECT_EQ(0.25f, copy->m_PivotWeight);
+    EXPECT_FALSE(copy->m_FirstEval);
+    EXPECT_TRUE(copy->m_SkeletonPoseOutputReady);
+    ExpectXformEqual(memory.m_LeftFootX, copy->m_LeftFootX);
+    ExpectXformEqual(memory.m_RightFootX, copy->m_RightFootX);
+    ExpectFloat4Equal(float4(10, 11, 12, 13), copy->m_Pivot);
+}
+
 TEST(AvatarConstant, TypeTreeNamesTheStoredFieldsAtVersion3)
 {
     AvatarConstant constant;
