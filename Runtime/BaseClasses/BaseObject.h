@@ -232,6 +232,14 @@ public:
 protected:
     virtual ~Object() {}
     virtual int GetClassIDVirtualInternal() const { return 0; }
+    // The label of a member container made while the object is constructed: the label given with
+    // the owner that the object's own block is charged to (its root word, which a produced object's
+    // root stands in), so the container need not ask for the current root; a label without an
+    // owner (a block without root word, or a word still empty) takes the current root as before.
+    MemLabelId GetMemberLabel(MemLabelId label) const
+    {
+        return m_HasAllocationRoot ? CreateMemLabel(label, static_cast<const ProfilerAllocationHeader*>(static_cast<const void*>(this)) - 1) : label;
+    }
 
 private:
     friend class PersistentManager;

@@ -52,7 +52,7 @@ MessageForwarder& ForwarderFor(MessageForwarders& forwarders, int classID)
 }
 
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
-    : EditorExtension(label, mode), m_Component(label), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
+    : EditorExtension(label, mode), m_Component(GetMemberLabel(label)), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
       m_IsDestroying(false), m_IsActivating(false), m_HandledMessages(0), m_SupportedMessages(0), m_ActiveGONode(this)
 {
     m_Component.assign_external(m_InlineComponents, m_InlineComponents + kInlineComponentCapacity);

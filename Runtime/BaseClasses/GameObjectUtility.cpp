@@ -321,10 +321,32 @@ Object* FindScript(MonoClass* scriptClass)
     return scripting != nullptr ? scripting->FindScriptForClass(scriptClass) : nullptr;
 }
 
+// A game object's first component by name, when its class is an engine component that plans
+// nothing but itself (a transform, nearly always): an empty game object has nothing the class could
+// conflict with or repeat, so of AddComponent's checks only the game object's own state and the
+// class's are left, and the creation is the usual one. False, with nothing done, when the name or
+// the game object needs the whole way.
+bool TryAddFirstComponentByName(GameObject& gameObject, const char* name)
+{
+    const int classID = Object::StringToClassID(name);
+    // A transform is a concrete component: only the other classes are looked up.
+    const bool concreteComponent = classID == kTransformClassID ||
+        (classID != -1 && classID != kMonoBehaviourClassID && Object::IsDerivedFromClassID(classID, kComponentClassID) && !IsAbstractClass(classID));
+    if (!concreteComponent || !GetComponentRequirements(classID).empty() || gameObject.IsDestroying() ||
+        (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0))
+        return false;
+    TolvaStr error;
+    if (CreateAndAddComponent(classID, gameObject, nullptr, nullptr, &error) == nullptr)
+        ErrorString(error.c_str());
+    return true;
+}
+
 void AddComponentsV(GameObject& gameObject, const char* first, va_list names)
 {
     for (const char* name = first; name != nullptr; name = va_arg(names, const char*))
     {
+        if (gameObject.GetComponentCount() == 0 && TryAddFirstComponentByName(gameObject, name))
+            continue;
         TolvaStr error;
         if (AddComponentByName(gameObject, name, &error) == nullptr)
             ErrorString(error.c_str());

@@ -152,6 +152,21 @@ protected:
         SetComponentScriptingInterface(nullptr);
         SceneTest::TearDown();
     }
+    enum BareState { kFresh, kDestroying, kGeneratedPrefab };
+    // A game object without components named "Bare", being destroyed or a generated prefab (made
+    // persistent: SetPersistent(false) afterwards) when asked.
+    GameObject& BareGameObject(BareState state)
+    {
+        GameObject& go = MakeGameObject("Bare");
+        if (state == kDestroying)
+            go.WillDestroyGameObject();
+        if (state == kGeneratedPrefab)
+        {
+            go.SetHideFlags(8);
+            PersistentManager::SetPersistent(go, true);
+        }
+        return go;
+    }
     GameObject& WithTransform(const char* name)
     {
         GameObject& go = MakeGameObject(name);
@@ -295,10 +310,9 @@ TEST_F(GameObjectUtilityTest, GeneratedPrefabsRefuseNewComponents)
 // in the same words as one with components.
 TEST_F(GameObjectUtilityTest, AGameObjectWithoutComponentsRefusesItsFirstClassInTheSameWords)
 {
-    enum State { kFresh, kDestroying, kGeneratedPrefab };
     struct Case
     {
-        State state;
+        BareState state;
         int classID;
         const char* message;    // empty: added
     };
@@ -312,14 +326,7 @@ TEST_F(GameObjectUtilityTest, AGameObjectWithoutComponentsRefusesItsFirstClassIn
     };
     for (const Case& c : cases)
     {
-        GameObject& go = MakeGameObject("Bare");
-        if (c.state == kDestroying)
-            go.WillDestroyGameObject();
-        if (c.state == kGeneratedPrefab)
-        {
-            go.SetHideFlags(8);
-            PersistentManager::SetPersistent(go, true);
-        }
+        GameObject& go = BareGameObject(c.state);
         TolvaStr error;
         Component* added = AddComponent(go, c.classID, nullptr, &error);
         if (c.state == kGeneratedPrefab)
@@ -429,6 +436,97 @@ TEST_F(GameObjectUtilityTest, CreatingGameObjectsFromCode)
     EXPECT_FALSE(hidden.IsSelfActive());
     EXPECT_EQ((std::vector<int>{4, 54}), ClassIDs(hidden));
     EXPECT_EQ(1, hidden.GetComponentAtIndex(1).GetHideFlags());
+}
+
+TEST_F(GameObjectUtilityTest, AGameObjectsFirstComponentKeepsEveryRuleOfAddingByName)
+{
+    struct Case
+    {
+        const char* first;
+        std::vector<int> classIDs;      // the new game object's components, in order
+        const char* error;              // the one error logged, or none
+    };
+    const Case cases[] = {
+        {"Transform", {4}, nullptr},
+        {"TolvaEngine.Transform", {4}, nullptr},
+        {"RectTransform", {224}, nullptr},
+        {"MessageRecorder", {310}, nullptr},
+        {"MeshRenderer", {4, 23}, nullptr},                 // its transform is made first
+        {"BoxCollider", {4, 65}, nullptr},
+        {"Collider", {}, "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from 'Collider' instead."},
+        {"Material", {}, "Can't add component because 'Material' is not derived from Component."},
+        {"Nope", {}, "Can't add component because class 'Nope' doesn't exist!"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Callbacks.clear();
+        GameObject& go = *Keep(&CreateGameObject("Made", c.first, static_cast<const char*>(nullptr)));
+        EXPECT_EQ(c.classIDs, ClassIDs(go)) << c.first;
+        EXPECT_EQ(c.error != nullptr ? std::vector<std::string>{c.error} : std::vector<std::string>{}, Errors()) << c.first;
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+            EXPECT_EQ(&go, go.GetComponentAtIndex(i).GetGameObjectPtr()) << c.first;
+    }
+}
+
+TEST_F(GameObjectUtilityTest, NamedComponentsForAnEmptyGameObjectInEveryStateAreRefusedInTheSameWords)
+{
+    struct Case
+    {
+        BareState state;
+        const char* name;
+        std::vector<int> classIDs;
+        const char* error;
+    };
+    const Case cases[] = {
+        {kFresh, "Transform", {4}, nullptr},
+        {kDestroying, "Transform", {}, "Can't add component to object that is being destroyed."},
+        {kDestroying, "MessageRecorder", {}, "Can't add component to object that is being destroyed."},
+        {kGeneratedPrefab, "Transform", {},
+         "Can't add component 'Transform' to Bare because the game object is a generated prefab and can only be modified through an AssetPostprocessor."},
+        {kGeneratedPrefab, "MessageRecorder", {},
+         "Can't add component 'MessageRecorder' to Bare because the game object is a generated prefab and can only be modified through an AssetPostprocessor."},
+    };
+    for (const Case& c : cases)
+    {
+        s_Callbacks.clear();
+        GameObject& go = BareGameObject(c.state);
+        AddComponents(go, c.name, static_cast<const char*>(nullptr));
+        if (c.state == kGeneratedPrefab)
+            PersistentManager::SetPersistent(go, false);
+        EXPECT_EQ(c.classIDs, ClassIDs(go)) << c.name << " " << int(c.state);
+        EXPECT_EQ(c.error != nullptr ? std::vector<std::string>{c.error} : std::vector<std::string>{}, Errors()) << c.name << " " << int(c.state);
+    }
+}
+
+TEST_F(GameObjectUtilityTest, AFirstComponentByNameIsToldAndWokenAsAnyOther)
+{
+    // Attached and woken for the active game object, told of its own addition, woken as made from code.
+    const std::vector<std::string> expected = {"Made awake 8", "Made OnDidAddComponent attached", "Made awake 4"};
+    GameObject& made = *Keep(&CreateGameObject("Made", "MessageRecorder", static_cast<const char*>(nullptr)));
+    EXPECT_EQ(expected, Log());
+    Log().clear();
+    GameObject& bare = MakeGameObject("Made");
+    bare.Activate();
+    TolvaStr error;
+    Added(AddComponentByName(bare, "MessageRecorder", &error));
+    EXPECT_EQ(expected, Log());
+    EXPECT_EQ(ClassIDs(made), ClassIDs(bare));
+}
+
+TEST_F(GameObjectUtilityTest, ATransformAfterAFirstComponentMovesToTheFront)
+{
+    GameObject& go = *Keep(&CreateGameObject("Pair", "MessageRecorder", "Transform", static_cast<const char*>(nullptr)));
+    EXPECT_EQ((std::vector<int>{4, 310}), ClassIDs(go));
+    EXPECT_EQ(go.QueryComponentTransform(), go.GetComponentPtrAtIndex(0));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(GameObjectUtilityTest, AHiddenGameObjectsFirstComponentTakesItsHideFlags)
+{
+    GameObject& go = *Keep(&CreateGameObjectWithHideFlags("Hidden", true, 1, "Transform", static_cast<const char*>(nullptr)));
+    EXPECT_EQ(std::vector<int>{4}, ClassIDs(go));
+    EXPECT_EQ(1, go.GetComponentAtIndex(0).GetHideFlags());
+    EXPECT_TRUE(go.IsActive());
 }
 
 TEST_F(GameObjectUtilityTest, ScriptAssetsAreCheckedByTheirTypeCode)

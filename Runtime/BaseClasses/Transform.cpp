@@ -47,7 +47,7 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Component(label, mode), m_SendsTransformChanged(false), m_CachedWorldTransformType(0), m_HasCachedWorldMatrix(false),
       m_ChangedFlag(true), m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged), m_InternalTransformType(0),
       m_ChildLookupMissedSinceChange(false),
-      m_PlaceAmongSiblings(0), m_ChildPlacesKnown(0), m_WorldPosition{}, m_Children(label), m_SceneRootNode(this)
+      m_PlaceAmongSiblings(0), m_ChildPlacesKnown(0), m_WorldPosition{}, m_Children(GetMemberLabel(label)), m_SceneRootNode(this)
 {
 }
 

@@ -36,6 +36,19 @@ TEST_F(TransformTest, ReparentingToTheSameParentOrIntoItsOwnSubtreeIsRefused)
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(TransformTest, AParentsChildListIsChargedToTheParent)
+{
+    Transform& parent = MakeTransform("Parent", nullptr, false);
+    const int64_t alone = parent.GetRuntimeMemorySize();
+    EXPECT_EQ(int64_t(sizeof(Transform)), alone);
+    for (int i = 0; i < 5; ++i)
+        MakeTransform("Child", &parent, false);
+    // Made long after the parent, outside any owner of its own: charged by the owner the list took
+    // when the parent was made.
+    EXPECT_GE(parent.GetRuntimeMemorySize() - alone, int64_t(5 * sizeof(Transform*)));
+    EXPECT_EQ(int64_t(sizeof(Transform)), parent.GetChild(0).GetRuntimeMemorySize());
+}
+
 TEST_F(TransformTest, KeepingTheWorldPlacementSendsOnlyTheParentingBit)
 {
     Transform& oldParent = Node("old");
