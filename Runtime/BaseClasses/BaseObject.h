@@ -232,10 +232,10 @@ public:
 protected:
     virtual ~Object() {}
     virtual int GetClassIDVirtualInternal() const { return 0; }
-    // The label of a member container made while the object is constructed: the label given with
-    // the owner that the object's own block is charged to (its root word, which a produced object's
-    // root stands in), so the container need not ask for the current root; a label without an
-    // owner (a block without root word, or a word still empty) takes the current root as before.
+    // The label for a member container made while the object is constructed: the given label with
+    // the owner read from the object's root word (a produced object's own root), so the container
+    // need not look up the current root. Without a root word, or with an empty one, the label has no
+    // owner and the container takes the current root.
     MemLabelId GetMemberLabel(MemLabelId label) const
     {
         return m_HasAllocationRoot ? CreateMemLabel(label, static_cast<const ProfilerAllocationHeader*>(static_cast<const void*>(this)) - 1) : label;

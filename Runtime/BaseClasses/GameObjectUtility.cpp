@@ -249,14 +249,23 @@ bool CheckClassJoining(GameObject& gameObject, int classID, const ClassRequests*
     return true;
 }
 
-// A game object's first component, planned alone, has nothing to conflict with or repeat: only the
-// game object's state and the class itself are tested, in place. Any other case, and a refusal,
-// take the whole checks.
+// Whether a game object without components takes a first component of the class, planned alone:
+// it has nothing the class could conflict with or repeat, so only its own state and the class
+// itself decide.
+inline bool TakesFirstComponent(const GameObject& gameObject, int classID)
+{
+    // A transform is a concrete component: only the other classes are looked up.
+    const bool concreteComponent = classID == kTransformClassID ||
+        (Object::IsDerivedFromClassID(classID, kComponentClassID) && !IsAbstractClass(classID));
+    return concreteComponent && !gameObject.IsDestroying() &&
+        !(gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0);
+}
+
+// A game object's first component, planned alone, is tested in place; any other case, and a
+// refusal, take the whole checks.
 inline bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* planned, TolvaStr* error)
 {
-    if (gameObject.GetComponentCount() == 0 && (planned == nullptr || planned->empty()) && !gameObject.IsDestroying() &&
-        Object::IsDerivedFromClassID(classID, kComponentClassID) &&
-        !(gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0) && !IsAbstractClass(classID))
+    if (gameObject.GetComponentCount() == 0 && (planned == nullptr || planned->empty()) && TakesFirstComponent(gameObject, classID))
         return true;
     return CheckClassJoining(gameObject, classID, planned, error);
 }
@@ -321,19 +330,15 @@ Object* FindScript(MonoClass* scriptClass)
     return scripting != nullptr ? scripting->FindScriptForClass(scriptClass) : nullptr;
 }
 
-// A game object's first component by name, when its class is an engine component that plans
-// nothing but itself (a transform, nearly always): an empty game object has nothing the class could
-// conflict with or repeat, so of AddComponent's checks only the game object's own state and the
-// class's are left, and the creation is the usual one. False, with nothing done, when the name or
-// the game object needs the whole way.
+// The first component of a game object without components by name, when its class is an engine
+// component that plans nothing but itself (a transform, nearly always): AddComponentByName's name
+// and planning layers are skipped, the checks are TakesFirstComponent's and the creation is the
+// usual one. False, with nothing done, when the name or the game object needs the whole way.
 bool TryAddFirstComponentByName(GameObject& gameObject, const char* name)
 {
     const int classID = Object::StringToClassID(name);
-    // A transform is a concrete component: only the other classes are looked up.
-    const bool concreteComponent = classID == kTransformClassID ||
-        (classID != -1 && classID != kMonoBehaviourClassID && Object::IsDerivedFromClassID(classID, kComponentClassID) && !IsAbstractClass(classID));
-    if (!concreteComponent || !GetComponentRequirements(classID).empty() || gameObject.IsDestroying() ||
-        (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0))
+    if (classID == -1 || classID == kMonoBehaviourClassID || !TakesFirstComponent(gameObject, classID) ||
+        !GetComponentRequirements(classID).empty())
         return false;
     TolvaStr error;
     if (CreateAndAddComponent(classID, gameObject, nullptr, nullptr, &error) == nullptr)
