@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringCompare.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -18,10 +19,10 @@ namespace
 {
 enum
 {
-    kComponentClassID = 2,
-    kTransformClassID = 4,
-    kMonoBehaviourClassID = 114,
-    kRectTransformClassID = 224,
+    kComponentClass = 2,
+    kTransformClass = 4,
+    kMonoBehaviourClass = 114,
+    kRectTransformClass = 224,
     kGeneratedPrefabHideFlag = 8,
     kScriptingErrorMode = 4,         // the mode bits the script entry points log their refusals with
 };
@@ -170,14 +171,14 @@ bool CollectScriptRequirements(ComponentScriptingInterface& scripting, MonoClass
         if (StrICmp(scripting.GetClassNamespace(type).c_str(), "TolvaEngine") == 0)
         {
             const int engineClass = Object::StringToClassID(scripting.GetClassName(type));
-            if (engineClass != -1 && Object::IsDerivedFromClassID(engineClass, kComponentClassID))
+            if (engineClass != -1 && Object::IsDerivedFromClassID(engineClass, kComponentClass))
                 classID = engineClass;
         }
         if (classID == -1)
         {
             if (scripting.FindScriptForClass(type) == nullptr)
                 continue;
-            classID = kMonoBehaviourClassID;
+            classID = kMonoBehaviourClass;
             addClass = type;
         }
         if (IsAbstractClass(classID))
@@ -218,7 +219,7 @@ bool CheckClassJoining(GameObject& gameObject, int classID, const ClassRequests*
 {
     if (gameObject.IsDestroying())
         return Refuse(error, "Can't add component to object that is being destroyed.");
-    if (!Object::IsDerivedFromClassID(classID, kComponentClassID))
+    if (!Object::IsDerivedFromClassID(classID, kComponentClass))
         return Refuse(error, Format("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
     if (Component* conflict = gameObject.FindConflictingComponentPtr(classID))
         return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!", ClassName(classID),
@@ -255,8 +256,8 @@ bool CheckClassJoining(GameObject& gameObject, int classID, const ClassRequests*
 inline bool TakesFirstComponent(const GameObject& gameObject, int classID)
 {
     // A transform is a concrete component: only the other classes are looked up.
-    const bool concreteComponent = classID == kTransformClassID ||
-        (Object::IsDerivedFromClassID(classID, kComponentClassID) && !IsAbstractClass(classID));
+    const bool concreteComponent = classID == kTransformClass ||
+        (Object::IsDerivedFromClassID(classID, kComponentClass) && !IsAbstractClass(classID));
     return concreteComponent && !gameObject.IsDestroying() &&
         !(gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0);
 }
@@ -304,7 +305,7 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
             return false;
     }
 
-    if (classID == kMonoBehaviourClassID)
+    if (classID == kMonoBehaviourClass)
     {
         ComponentScriptingInterface* scripting = GetComponentScriptingInterface();
         if (scripting != nullptr && scriptClass != nullptr)
@@ -322,6 +323,15 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
     return true;
 }
 
+// What Object::Produce makes of a class known here, from the class's own producer without the
+// registry's look-up: the object with the next run-time instance ID, or null.
+template<class T>
+Object* ProduceObjectOf()
+{
+    Object* made = T::PRODUCE(kMemBaseObject, kObjectCreateDefault);
+    return made != nullptr ? Object::AllocateAndAssignInstanceID(made) : nullptr;
+}
+
 Object* FindScript(MonoClass* scriptClass)
 {
     if (scriptClass == nullptr)
@@ -337,7 +347,7 @@ Object* FindScript(MonoClass* scriptClass)
 bool TryAddFirstComponentByName(GameObject& gameObject, const char* name)
 {
     const int classID = Object::StringToClassID(name);
-    if (classID == -1 || classID == kMonoBehaviourClassID || !TakesFirstComponent(gameObject, classID) ||
+    if (classID == -1 || classID == kMonoBehaviourClass || !TakesFirstComponent(gameObject, classID) ||
         !GetComponentRequirements(classID).empty())
         return false;
     TolvaStr error;
@@ -360,13 +370,13 @@ void AddComponentsV(GameObject& gameObject, const char* first, va_list names)
 
 GameObject& CreateGameObjectV(const char* name, bool active, int hideFlags, bool setHideFlags, const char* first, va_list names)
 {
-    GameObject& gameObject = *static_cast<GameObject*>(
-        Object::Produce(GameObject::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    // A game object is never of a derived class: its own steps are called as such.
+    GameObject& gameObject = *static_cast<GameObject*>(ProduceObjectOf<GameObject>());
     if (setHideFlags)
-        gameObject.SetHideFlags(hideFlags);
-    gameObject.Reset();
-    gameObject.SetName(name);
-    gameObject.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        gameObject.GameObject::SetHideFlags(hideFlags);
+    gameObject.GameObject::Reset();
+    gameObject.GameObject::SetName(name);
+    gameObject.GameObject::AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     if (active)
         gameObject.Activate();
     AddComponentsV(gameObject, first, names);
@@ -383,13 +393,15 @@ bool CanComponentBeAdded(GameObject& gameObject, int classID)
 
 Component* CreateAndAddComponent(int classID, GameObject& gameObject, MonoClass* scriptClass, Object* script, TolvaStr* error)
 {
-    if (classID == kTransformClassID && gameObject.GetComponentCount() != 0 &&
-        gameObject.QueryComponentExactTypeImplementation(kTransformClassID) != nullptr)
+    if (classID == kTransformClass && gameObject.GetComponentCount() != 0 &&
+        gameObject.QueryComponentExactTypeImplementation(kTransformClass) != nullptr)
     {
         Refuse(error, Format("Can't add a %s component because one is already added.", ClassName(classID)));
         return nullptr;
     }
-    Object* produced = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateDefault);
+    // A transform, the commonest component, from its own producer.
+    Object* produced =
+        classID == kTransformClass ? ProduceObjectOf<Transform>() : Object::Produce(classID, 0, kMemBaseObject, kObjectCreateDefault);
     if (produced == nullptr)
     {
         Refuse(error, Format("Can't add component because the component '%s' can't be produced.", ClassName(classID)));
@@ -398,7 +410,7 @@ Component* CreateAndAddComponent(int classID, GameObject& gameObject, MonoClass*
     Component* component = static_cast<Component*>(produced);
     component->Reset();
     gameObject.AddComponentInternal(component);
-    if (component->IsDerivedFrom(kMonoBehaviourClassID))
+    if (component->IsDerivedFrom(kMonoBehaviourClass))
     {
         const int instanceID = component->GetInstanceID();
         if (ComponentScriptingInterface* scripting = GetComponentScriptingInterface())
@@ -409,11 +421,11 @@ Component* CreateAndAddComponent(int classID, GameObject& gameObject, MonoClass*
     component->Reset();
     component->SmartReset();
     // A transform that is the game object's only component is unique already.
-    if ((classID == kTransformClassID || classID == kRectTransformClassID) &&
+    if ((classID == kTransformClass || classID == kRectTransformClass) &&
         !(gameObject.GetComponentCount() == 1 && gameObject.GetComponentPtrAtIndex(0) == component))
-        gameObject.EnsureUniqueTransform(classID == kTransformClassID, true);
+        gameObject.EnsureUniqueTransform(classID == kTransformClass, true);
     MessageData data;
-    data.SetPointer(component, kComponentClassID);
+    data.SetPointer(component, kComponentClass);
     gameObject.SendMessageAny(kDidAddComponent, data);
     component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return component;
@@ -424,7 +436,7 @@ Component* AddComponent(GameObject& gameObject, int classID, MonoClass* scriptCl
     // An engine class whose requirements the game object already meets plans itself alone: the
     // checks against the game object decide, and no request lists are built. Scripts bring
     // requirements of their own and take the whole walk.
-    if (classID != kMonoBehaviourClassID && HasEveryRequirement(gameObject, classID))
+    if (classID != kMonoBehaviourClass && HasEveryRequirement(gameObject, classID))
     {
         if (!CanClassJoin(gameObject, classID, nullptr, error))
             return nullptr;
@@ -463,11 +475,11 @@ Component* AddComponentByName(GameObject& gameObject, const char* className, Tol
     if (HasEngineNamespacePrefix(className))
         className += kEngineNamespacePrefixLength;
     const int classID = Object::StringToClassID(className);
-    if (classID != -1 && Object::IsDerivedFromClassID(classID, kComponentClassID))
+    if (classID != -1 && Object::IsDerivedFromClassID(classID, kComponentClass))
         return AddComponent(gameObject, classID, nullptr, error);
     ComponentScriptingInterface* scripting = GetComponentScriptingInterface();
     if (MonoClass* scriptClass = scripting != nullptr ? scripting->FindScriptClassByName(className) : nullptr)
-        return AddComponent(gameObject, kMonoBehaviourClassID, scriptClass, error);
+        return AddComponent(gameObject, kMonoBehaviourClass, scriptClass, error);
     if (classID == -1)
         Refuse(error, Format("Can't add component because class '%s' doesn't exist!", className));
     else
@@ -494,7 +506,7 @@ bool CanRemoveComponent(Component* component, int replacementClassID, TolvaStr* 
     if (gameObject == nullptr || gameObject->GetComponentIndex(component) == -1)
         return false;
     const int removedClassID = component->GetClassID();
-    if (removedClassID == kTransformClassID)
+    if (removedClassID == kTransformClass)
         return Refuse(error, Format("Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed.",
                                     gameObject->GetName()));
     ComponentScriptingInterface* scripting = GetComponentScriptingInterface();
@@ -577,7 +589,7 @@ bool DestroyAttachedComponent(Component& component)
 TolvaStr GetComponentTypeName(Object* object)
 {
     ComponentScriptingInterface* scripting = GetComponentScriptingInterface();
-    if (object != nullptr && scripting != nullptr && object->IsDerivedFrom(kMonoBehaviourClassID))
+    if (object != nullptr && scripting != nullptr && object->IsDerivedFrom(kMonoBehaviourClass))
     {
         if (MonoClass* scriptClass = scripting->GetScriptClassOfComponent(*static_cast<Component*>(object)))
             return scripting->GetClassName(scriptClass) + " (Script)";
@@ -625,7 +637,7 @@ MonoObject* ScriptingAddComponentByType(GameObject* gameObject, MonoObject* type
         DebugStringToFile("AddComponent asking for invalid type", 0, __FILE__, __LINE__, kLogModeWarning);
         return nullptr;
     }
-    int classID = kMonoBehaviourClassID;
+    int classID = kMonoBehaviourClass;
     MonoClass* scriptClass = nullptr;
     if (scripting->IsMonoBehaviourClass(klass))
     {

@@ -1,6 +1,8 @@
+#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/BaseClasses/ComponentScriptingInterface.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 
 #include <algorithm>
 #include <map>
@@ -436,6 +438,47 @@ TEST_F(GameObjectUtilityTest, CreatingGameObjectsFromCode)
     EXPECT_FALSE(hidden.IsSelfActive());
     EXPECT_EQ((std::vector<int>{4, 54}), ClassIDs(hidden));
     EXPECT_EQ(1, hidden.GetComponentAtIndex(1).GetHideFlags());
+}
+
+// A game object made from code and its first component are what the class registry produces for
+// their classes: the next two run-time IDs after an object the registry made, each object in the
+// map under its own, with its class, and the root of its own memory in the "Objects" area under
+// its class's name.
+TEST_F(GameObjectUtilityTest, AGameObjectAndItsFirstComponentAreMadeAsTheRegistryProducesThem)
+{
+    struct Case
+    {
+        const char* first;
+        int classID;
+    };
+    const Case cases[] = {{"Transform", 4}, {"RectTransform", 224}, {"MessageRecorder", 310}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const int previous = Keep(Object::Produce(1, 0, kMemBaseObject, kObjectCreateDefault))->GetInstanceID();
+        GameObject& go = *Keep(&CreateGameObject("Made", c.first, static_cast<const char*>(nullptr)));
+        ASSERT_EQ(1, go.GetComponentCount());
+        Component& first = *Added(go.GetComponentPtrAtIndex(0));
+        const struct
+        {
+            Object* object;
+            int instanceID;
+            int classID;
+        } made[] = {{&go, previous - 2, 1}, {&first, previous - 4, c.classID}};
+        for (const auto& m : made)
+        {
+            const std::string className = Object::ClassIDToString(m.classID);
+            SCOPED_TRACE(className);
+            EXPECT_EQ(m.instanceID, m.object->GetInstanceID());
+            EXPECT_EQ(m.object, Object::IDToPointer(m.instanceID));
+            EXPECT_EQ(m.classID, m.object->GetClassID());
+            const AllocationRootReference* root = get_root_reference(m.object, kMemBaseObject);
+            ASSERT_NE(nullptr, root);
+            EXPECT_EQ(root, GetRootReference(m.object->GetMemoryLabel()));
+            EXPECT_STREQ("Objects", root->areaName);
+            EXPECT_EQ(className, root->objectName.c_str());
+        }
+    }
 }
 
 TEST_F(GameObjectUtilityTest, AGameObjectsFirstComponentKeepsEveryRuleOfAddingByName)

@@ -201,7 +201,7 @@ RecentRunHashes gCounterRuns;
 thread_local RecentRunHashes tLeavingRuns;
 }
 
-void Object::AssignNextRuntimeInstanceID(Object* object)
+__attribute__((always_inline)) inline void Object::AssignNextRuntimeInstanceID(Object* object)
 {
     gLowestRuntimeInstanceID -= 2;
     object->m_InstanceID = gLowestRuntimeInstanceID;
