@@ -25,6 +25,38 @@ void FillMarks(bool* marks, uint32_t count, bool value)
     std::memcpy(marks + count - 8, &word, 8);
 }
 
+// The marks of a thread's scratch masks, laid out for the shape of the last one that fitted.
+struct ThreadScratchMask
+{
+    ValueArrayMask  mask;
+    bool            inUse = false;
+    bool            marks[ScratchValueArrayMask::kMarks];
+};
+
+thread_local ThreadScratchMask tScratchMask;
+
+// The thread's marks laid out for shape, as CreateValueArrayMask lays out a mask; false, the layout
+// left as it was, when the shape has more marks than the thread holds.
+__attribute__((noinline)) bool ShapeThreadScratchMask(ThreadScratchMask& scratch, const ValueArray& shape)
+{
+    const uint64_t marks = uint64_t(shape.m_IntCount) + shape.m_FloatCount + shape.m_PositionCount + shape.m_QuaternionCount + shape.m_ScaleCount;
+    if (marks > ScratchValueArrayMask::kMarks)
+        return false;
+    ValueArrayMask& own = scratch.mask;
+    bool* next = scratch.marks;
+    const auto place = [&](uint32_t count, uint32_t& storedCount, OffsetPtr<bool>& pointer) {
+        storedCount = count;
+        pointer.Set(count != 0 ? next : nullptr);
+        next += count;
+    };
+    place(shape.m_IntCount, own.m_IntCount, own.m_IntValues);
+    place(shape.m_FloatCount, own.m_FloatCount, own.m_FloatValues);
+    place(shape.m_PositionCount, own.m_PositionCount, own.m_PositionValues);
+    place(shape.m_QuaternionCount, own.m_QuaternionCount, own.m_QuaternionValues);
+    place(shape.m_ScaleCount, own.m_ScaleCount, own.m_ScaleValues);
+    return true;
+}
+
 // fn over the five kinds int to scale, as (count, elements) pairs of one record.
 template<class Record, class Function>
 void ForNonBoolKinds(Record& record, Function fn)
@@ -199,21 +231,17 @@ void ValueArrayMaskFill(ValueArrayMask& mask, bool value)
 
 ScratchValueArrayMask::ScratchValueArrayMask(const ValueArray& shape, ValueArrayMask* fallback) : m_Mask(fallback)
 {
-    const uint64_t marks = uint64_t(shape.m_IntCount) + shape.m_FloatCount + shape.m_PositionCount + shape.m_QuaternionCount + shape.m_ScaleCount;
-    if (fallback == nullptr || marks > kMarks)
+    ThreadScratchMask& scratch = tScratchMask;
+    if (fallback == nullptr || scratch.inUse)
         return;
-    bool* next = m_Marks;
-    const auto place = [&](uint32_t count, uint32_t& storedCount, OffsetPtr<bool>& pointer) {
-        storedCount = count;
-        pointer.Set(count != 0 ? next : nullptr);
-        next += count;
-    };
-    place(shape.m_IntCount, m_Own.m_IntCount, m_Own.m_IntValues);
-    place(shape.m_FloatCount, m_Own.m_FloatCount, m_Own.m_FloatValues);
-    place(shape.m_PositionCount, m_Own.m_PositionCount, m_Own.m_PositionValues);
-    place(shape.m_QuaternionCount, m_Own.m_QuaternionCount, m_Own.m_QuaternionValues);
-    place(shape.m_ScaleCount, m_Own.m_ScaleCount, m_Own.m_ScaleValues);
-    m_Mask = &m_Own;
+    const ValueArrayMask& own = scratch.mask;
+    const bool sameShape = own.m_IntCount == shape.m_IntCount && own.m_FloatCount == shape.m_FloatCount && own.m_PositionCount == shape.m_PositionCount &&
+                           own.m_QuaternionCount == shape.m_QuaternionCount && own.m_ScaleCount == shape.m_ScaleCount;
+    if (!sameShape && !ShapeThreadScratchMask(scratch, shape))
+        return;
+    scratch.inUse = true;
+    m_Held = &scratch.inUse;
+    m_Mask = &scratch.mask;
 }
 
 void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)

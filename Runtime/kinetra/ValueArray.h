@@ -75,14 +75,16 @@ void    ValueArrayMaskInvert(ValueArrayMask& mask);
 void    ValueArrayWeightFill(ValueArrayWeight& weights, float value);
 
 // A mask shaped as CreateValueArrayMask shapes one for the constant of the given values, whose
-// marks live in the object itself while they fit; for a larger shape, or without a fallback mask
-// (null), it stands for the fallback.
-// For the marks of one evaluation, on the evaluating thread's stack: they stay hot from one
-// evaluation to the next instead of each animator's mask being fetched.
+// marks are the constructing thread's own while they fit and no other such mask of the thread is
+// in use (a nested evaluation); otherwise, or without a fallback mask (null), it stands for the
+// fallback. For the marks of one evaluation: the thread's marks stay hot from one evaluation to
+// the next instead of each animator's mask being fetched, and are laid out again only when the
+// shape differs from the last one's.
 class ScratchValueArrayMask
 {
 public:
     ScratchValueArrayMask(const ValueArray& shape, ValueArrayMask* fallback);
+    ~ScratchValueArrayMask()                        { if (m_Held != nullptr) *m_Held = false; }
     ScratchValueArrayMask(const ScratchValueArrayMask&) = delete;
     ScratchValueArrayMask& operator=(const ScratchValueArrayMask&) = delete;
 
@@ -91,9 +93,8 @@ public:
     static const uint32_t kMarks = 512;             // of every kind together
 
 private:
-    ValueArrayMask  m_Own;
     ValueArrayMask* m_Mask;
-    bool            m_Marks[kMarks];
+    bool*           m_Held = nullptr;               // the thread's in-use flag, while its marks are this mask's
 };
 
 // Copies: the first min(source, destination) elements of each kind; the selected elements of

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -489,6 +490,54 @@ TEST(ScratchValueArrayMaskTests, ALargerShapeOrNoFallbackStandsForTheFallback)
     DestroyValueArrayMask(made, allocator);
     DestroyValueArray(values, allocator);
     DestroyValueArrayConstant(constant, allocator);
+    EXPECT_EQ(0u, allocator.GetOutstanding());
+}
+
+// A thread's marks serve one scratch mask at a time: one made while another holds them, as a
+// nested evaluation's, stands for its fallback; once the holder is gone the next one has them,
+// laid out for its own shape; another thread's mask has marks of that thread's.
+TEST(ScratchValueArrayMaskTests, OneMaskAtATimeHasTheThreadsMarks)
+{
+    CountingAllocator allocator;
+    ValueArrayConstant* positions = MakeValueConstant(allocator, {kPositionType, kPositionType, kPositionType});
+    ValueArrayConstant* mixed = MakeValueConstant(allocator, {kFloatType, kPositionType, kScaleType, kScaleType});
+    ValueArray* threePositions = CreateValueArray(*positions, allocator);
+    ValueArray* mixedValues = CreateValueArray(*mixed, allocator);
+    ValueArrayMask* positionsFallback = CreateValueArrayMask(*positions, allocator);
+    ValueArrayMask* mixedFallback = CreateValueArrayMask(*mixed, allocator);
+    ValueArrayMask* threads = nullptr;
+    {
+        const ScratchValueArrayMask outer(*threePositions, positionsFallback);
+        threads = outer.Get();
+        ASSERT_NE(nullptr, threads);
+        ASSERT_NE(positionsFallback, threads);
+        EXPECT_EQ(3u, threads->m_PositionCount);
+        const ScratchValueArrayMask nested(*mixedValues, mixedFallback);
+        EXPECT_EQ(mixedFallback, nested.Get());
+        EXPECT_EQ(3u, threads->m_PositionCount);
+        EXPECT_EQ(0u, threads->m_ScaleCount);
+    }
+    {
+        const ScratchValueArrayMask next(*mixedValues, mixedFallback);
+        EXPECT_EQ(threads, next.Get());
+        const uint32_t counts[5] = {threads->m_IntCount, threads->m_FloatCount, threads->m_PositionCount, threads->m_QuaternionCount,
+                                    threads->m_ScaleCount};
+        const uint32_t expected[5] = {0, 1, 1, 0, 2};
+        EXPECT_TRUE(std::equal(counts, counts + 5, expected));
+        ValueArrayMask* others = nullptr;
+        std::thread([&] {
+            const ScratchValueArrayMask there(*mixedValues, mixedFallback);
+            others = there.Get();
+        }).join();
+        EXPECT_NE(mixedFallback, others);
+        EXPECT_NE(threads, others);
+    }
+    DestroyValueArrayMask(mixedFallback, allocator);
+    DestroyValueArrayMask(positionsFallback, allocator);
+    DestroyValueArray(mixedValues, allocator);
+    DestroyValueArray(threePositions, allocator);
+    DestroyValueArrayConstant(mixed, allocator);
+    DestroyValueArrayConstant(positions, allocator);
     EXPECT_EQ(0u, allocator.GetOutstanding());
 }
 }

@@ -1189,7 +1189,7 @@ void Animator::ProcessAnimations()
     AnimationPlayable* playable = m_OwnControllerPlayable != nullptr ? m_OwnControllerPlayable : m_RootPlayable;
     if (playable == nullptr || output.m_Values == nullptr)
         return;
-    // Nothing reads the marks after the evaluation: they are kept on this thread's stack.
+    // Nothing reads the marks after the evaluation: they are the evaluating thread's own.
     const kinetra::ScratchValueArrayMask marks(*output.m_Values, output.m_ValueMask);
     kinetra::EvaluationOutput view;
     view.m_Values = output.m_Values;
