@@ -272,7 +272,8 @@ ClipOutput* CreateClipOutput(const Clip& clip, RuntimeAllocator& allocator)
     const uint64_t count = GetClipCurveCount(clip);
     if (output == nullptr || count == 0)
         return output;
-    output->m_Values = AllocateArray<float>(allocator, size_t(count));
+    // The float past the curves lets a value of three curves be read as four lanes.
+    output->m_Values = AllocateArray<float>(allocator, size_t(count) + 1);
     if (output->m_Values == nullptr)
     {
         allocator.Deallocate(output);

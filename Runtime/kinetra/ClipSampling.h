@@ -51,7 +51,7 @@ struct ClipMemory
 
 struct ClipOutput
 {
-    float*              m_Values = nullptr;     // streamed, dense, then constant curves
+    float*              m_Values = nullptr;     // streamed, dense, then constant curves, and one more float
 };
 
 // A memory for a clip evaluated with totalCurveCount curves (the constants beyond the streamed
@@ -62,7 +62,7 @@ struct ClipOutput
 ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator,
                              const StreamedSegmentTable* table = nullptr);
 void        DestroyClipMemory(ClipMemory* memory, RuntimeAllocator& allocator);
-ClipOutput* CreateClipOutput(const Clip& clip, RuntimeAllocator& allocator);   // one zero per curve
+ClipOutput* CreateClipOutput(const Clip& clip, RuntimeAllocator& allocator);   // one zero per curve and one past them
 void        DestroyClipOutput(ClipOutput* output, RuntimeAllocator& allocator);
 
 float   EvaluateClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t index);   // index below the clip's curve count

@@ -4,6 +4,8 @@
 #include "Runtime/kinetra/EulerRotation.h"
 #include "Runtime/kinetra/PoseMath.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,17 @@ namespace
 const float kDegreesToRadians = 0.017453292f;
 
 float4 CurveVector(float x, float y, float z)   { return float4(x, y, z, 0.0f); }
+
+// Three curves from v and the next float as four lanes, the fourth made w.
+inline float4 CurveLanes(const float* v, float w)
+{
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 lanes = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(v), xyz), _mm_set_ps(w, 0.0f, 0.0f, 0.0f));
+    float4 value;
+    _mm_store_ps(&value.x, lanes);
+    return value;
+}
+
 const float* Curves(const float* values, int32_t index) { return values + index; }
 }
 
@@ -67,7 +80,7 @@ void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const C
     // A kind the array has none of costs no look at its arrays.
     if (values.m_PositionCount != 0)
         slots(values.m_PositionCount, bindings.m_Positions, source.m_PositionCount, marks.m_PositionCount, marks.m_PositionValues.Get(),
-              direct(values.m_PositionValues.Get(), source.m_PositionValues.Get(), [](const float* v) { return CurveVector(v[0], v[1], v[2]); }));
+              direct(values.m_PositionValues.Get(), source.m_PositionValues.Get(), [](const float* v) { return CurveLanes(v, 0.0f); }));
     if (values.m_QuaternionCount != 0)
     {
         float4* to = values.m_QuaternionValues.Get();
@@ -91,7 +104,7 @@ void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const C
     }
     if (values.m_ScaleCount != 0)
         slots(values.m_ScaleCount, bindings.m_Scales, source.m_ScaleCount, marks.m_ScaleCount, marks.m_ScaleValues.Get(),
-              direct(values.m_ScaleValues.Get(), source.m_ScaleValues.Get(), [](const float* v) { return float4(v[0], v[1], v[2], 1.0f); }));
+              direct(values.m_ScaleValues.Get(), source.m_ScaleValues.Get(), [](const float* v) { return CurveLanes(v, 1.0f); }));
     if (values.m_FloatCount != 0)
         slots(values.m_FloatCount, bindings.m_Floats, source.m_FloatCount, marks.m_FloatCount, marks.m_FloatValues.Get(),
               direct(values.m_FloatValues.Get(), source.m_FloatValues.Get(), [](const float* v) { return v[0]; }));

@@ -38,7 +38,8 @@ struct IntegerLookup
 bool    ClipHasMotionCurves(const ClipMuscleConstant& constant);   // any of the seven motion values bound
 uint64_t ClipCurveCount(const ClipMuscleConstant& constant);       // streamed, dense and constant curves
 
-// Every slot of values from clipValues (one per clip curve) through bindings, marks[slot] true;
+// Every slot of values from clipValues (one per clip curve, and one float past them, which a
+// value of three curves may read as its fourth lane) through bindings, marks[slot] true;
 // a slot without a curve from source, marks[slot] = defaultMark. An int curve whose entry lies
 // outside lookup is treated as unbound.
 void    ClipValuesToValueArray(const float* clipValues, ValueArray& values, const ClipBindings& bindings, const IntegerLookup& lookup,

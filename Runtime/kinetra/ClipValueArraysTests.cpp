@@ -1,4 +1,5 @@
 #include "Runtime/kinetra/ClipMuscleConstant.h"
+#include "Runtime/kinetra/ClipSampling.h"
 #include "Runtime/kinetra/ClipValueArrays.h"
 #include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
@@ -141,6 +142,29 @@ TEST(ClipValueTests, SlotsTheSourceOrTheMarksLackKeepTheirValueAndMark)
         EXPECT_TRUE(v.marks->m_PositionValues[0] && v.marks->m_FloatValues[0]);
         EXPECT_EQ(!defaultMark, v.marks->m_FloatValues[1]);                     // not in the marks
     }
+}
+
+// A position and a scale on a clip output's last three curves: each reads as far as the float
+// past the curves the output has, whatever that float holds, and keeps its own fourth lane.
+TEST(ClipValueTests, ValuesOnAClipOutputsLastCurvesReadNoFurtherThanItsSpareFloat)
+{
+    BlobAllocator blob;
+    Clip* clip = blob.Construct<Clip>();
+    clip->m_ConstantClip.m_CurveCount = 6;
+    GenericValues v;
+    ClipOutput* output = CreateClipOutput(*clip, v.allocator);
+    ASSERT_NE(nullptr, output);
+    const float curves[7] = {1, 2, 3, 4, 5, 6, NAN};
+    std::copy(curves, curves + 7, output->m_Values);
+    ClipValueBinding positions[2], scales[1], none[2];
+    positions[1].m_ClipIndex = 3;
+    scales[0].m_ClipIndex = 3;
+    ClipValuesToValueArray(output->m_Values, *v.values, ClipBindings{positions, none, scales, none, none}, IntegerLookup{}, *v.source,
+                           *v.marks, false);
+    ExpectLanes(Lanes3(4, 5, 6), v.values->m_PositionValues[1], 0.0f);
+    ExpectLanes(float4(4, 5, 6, 1), v.values->m_ScaleValues[0], 0.0f);
+    EXPECT_TRUE(v.marks->m_PositionValues[1] && v.marks->m_ScaleValues[0]);
+    DestroyClipOutput(output, v.allocator);
 }
 
 TEST(ClipValueTests, AnIntCurveOutsideItsTableReadsAsUnbound)

@@ -127,7 +127,7 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableContext& context, co
     const float time = ClipTimeAt(m_Time, normalised);
     // The tree walked after this one is asked for a part at a time while the clip computes.
     AnimationTreeArena* arena = GetArena();
-    float stackValues[kStackCurves];
+    float stackValues[kStackCurves + 1];       // the float past the curves as a clip output's
     ClipOutput values;
     values.m_Values = m_ClipOutput != nullptr ? m_ClipOutput->m_Values : stackValues;
     EvaluateClip(*m_Muscle->m_Clip, time, *m_ClipMemory, values);
