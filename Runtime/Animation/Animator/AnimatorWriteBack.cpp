@@ -65,23 +65,33 @@ private:
 const uint32_t kTransformsFetchedAhead = 4;
 
 // A write and its notification read a transform's leading fields only: its world-matrix cache and
-// its scene roots' link come last, and only roots use them.
+// its scene roots' link come last, and only roots use them. A position's write and its notification
+// read none of the fields before the position either.
 const size_t kWrittenTransformBytes = sizeof(Transform) - sizeof(Matrix4x4f) - sizeof(SceneRootNode);
 
-// The lines of those fields, without a loop: a line every line's bytes from the start, and the
-// last byte's line, which a transform starting inside a line reaches.
+// The lines of those fields (from the position's for a position's write), at fixed offsets: a line
+// every line's bytes from the first field, and the last byte's line, which a transform starting
+// inside a line reaches.
+template<bool kPosition>
 void FetchWrittenFields(const Transform* transform)
 {
     const char* start = reinterpret_cast<const char*>(transform);
-    for (size_t offset = 0; offset < kWrittenTransformBytes; offset += kPrefetchLineBytes)
-        PrefetchLine<kPrefetchForWrite>(start + offset);
-    PrefetchLine<kPrefetchForWrite>(start + kWrittenTransformBytes - 1);
+    const char* first = kPosition ? reinterpret_cast<const char*>(&transform->GetLocalPosition()) : start;
+    const char* end = start + kWrittenTransformBytes;
+    for (const char* line = first; line < end; line += kPrefetchLineBytes)
+        PrefetchLine<kPrefetchForWrite>(line);
+    PrefetchLine<kPrefetchForWrite>(end - 1);
 }
 
-void FetchTransform(Transform* const* transforms, uint32_t count, uint32_t index)
+// Write index of count, of which the first inPlace set positions.
+void FetchTransform(Transform* const* transforms, uint32_t count, uint32_t inPlace, uint32_t index)
 {
-    if (index < count && transforms[index] != nullptr)
-        FetchWrittenFields(transforms[index]);
+    if (index >= count || transforms[index] == nullptr)
+        return;
+    if (index < inPlace)
+        FetchWrittenFields<true>(transforms[index]);
+    else
+        FetchWrittenFields<false>(transforms[index]);
 }
 
 // The first inPlace of count writes, which set position i from value i, without their kind and
@@ -92,7 +102,7 @@ void WritePositionsInPlace(Transform* const* transforms, uint32_t count, uint32_
     for (uint32_t i = 0; i < inPlace; ++i)
     {
         if (kFetch)
-            FetchTransform(transforms, count, i + kTransformsFetchedAhead);
+            FetchTransform(transforms, count, inPlace, i + kTransformsFetchedAhead);
         Transform* transform = transforms[i];
         if (transform != nullptr && transform != skip)
             transform->SetLocalPositionWithoutNotification(ToVector3(positions[i]));
@@ -106,7 +116,7 @@ void WriteTransformValues(Transform* const* transforms, const GenericTransformWr
                           const float4* const slots[3], const uint32_t counts[3], const Transform* skip)
 {
     for (uint32_t i = 0; kFetch && i < kTransformsFetchedAhead; ++i)
-        FetchTransform(transforms, count, i);
+        FetchTransform(transforms, count, inPlace, i);
     uint32_t i = 0;
     if (!kCompare && inPlace <= counts[0])
     {
@@ -116,7 +126,7 @@ void WriteTransformValues(Transform* const* transforms, const GenericTransformWr
     for (; i < count; ++i)
     {
         if (kFetch)
-            FetchTransform(transforms, count, i + kTransformsFetchedAhead);
+            FetchTransform(transforms, count, inPlace, i + kTransformsFetchedAhead);
         const GenericTransformWrite& write = writes[i];
         Transform* transform = transforms[i];
         if (transform == nullptr || transform == skip || write.m_Index >= counts[write.m_Kind])
@@ -233,9 +243,13 @@ void FetchGenericTransformWrites(const AnimatorGenericBindings& bindings)
 
 void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
 {
-    for (uint32_t i = 0; i < bindings.m_WriteCount; ++i)
+    const uint32_t inPlace = std::min(bindings.m_PositionsInPlace, bindings.m_WriteCount);
+    for (uint32_t i = 0; i < inPlace; ++i)
         if (const Transform* transform = bindings.m_WriteTransforms[i])
-            FetchWrittenFields(transform);
+            FetchWrittenFields<true>(transform);
+    for (uint32_t i = inPlace; i < bindings.m_WriteCount; ++i)
+        if (const Transform* transform = bindings.m_WriteTransforms[i])
+            FetchWrittenFields<false>(transform);
 }
 
 void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip, bool fetched)
