@@ -245,8 +245,9 @@ private:
     };
 
     // What a reparent and a notification read comes first, in as few cache lines as it fits:
-    // the local values, the flags, the links and the kept position; then the world-matrix cache
-    // and the scene roots' link, which only roots use.
+    // the local values, the flags, the links and the kept position; then the scene roots' link,
+    // beside the children, so that a destruction, which reads both, finds them in one line; the
+    // world-matrix cache last.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
@@ -268,8 +269,8 @@ private:
     mutable uint32_t m_ChildPlacesKnown;
     mutable WorldPositionCache m_WorldPosition;
     TransformComList m_Children;
-    mutable Matrix4x4f m_CachedWorldMatrix;
     SceneRootNode m_SceneRootNode;
+    mutable Matrix4x4f m_CachedWorldMatrix;
 };
 
 // Moves the hierarchy links of source onto destination (its parent's slot when destination has
