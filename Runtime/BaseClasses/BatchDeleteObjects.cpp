@@ -168,6 +168,36 @@ void CommitBatchDelete(BatchDelete& batch)
     batch.capacity = 0;
 }
 
+void DeleteObjectsInOneBatch(Object* const* objects, uint32_t count)
+{
+    Object** slots = nullptr;
+    if (gDeletionStream != nullptr && !gRecordOpen)
+    {
+        gDeletionStream->WriteValueType<uint32_t>(count);
+        slots = static_cast<Object**>(gDeletionStream->GetWriteDataPointer(count * sizeof(Object*), alignof(Object*)));
+    }
+    if (slots == nullptr)
+    {
+        // No stream, a record being committed, or no room ever: the handle's way, which deletes on
+        // the main thread.
+        BatchDelete batch;
+        CreateBatchDelete(batch, count);
+        for (uint32_t i = 0; i < count; ++i)
+            AddToBatchDelete(batch, objects[i]);
+        CommitBatchDelete(batch);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        slots[i] = objects[i];
+    // The preparation's cleanups may start another deletion meanwhile: it deletes on the main thread.
+    gRecordOpen = true;
+    AcquireObjectCreationLock();
+    PrepareObjectsForDeletion(slots, count);
+    ReleaseObjectCreationLock();
+    gRecordOpen = false;
+    gDeletionStream->PublishWritePosition();
+}
+
 void BatchDeleteObjects(const int* instanceIDs, uint32_t count)
 {
     if (count == 0)

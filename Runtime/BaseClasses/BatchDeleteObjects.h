@@ -49,6 +49,10 @@ inline void AddToBatchDelete(BatchDelete& batch, Object* object)
 // the unused slots and hands the record to the thread.
 void CommitBatchDelete(BatchDelete& batch);
 
+// CreateBatchDelete for count objects (1 to 256), AddToBatchDelete of each in order and
+// CommitBatchDelete, in one step: the record is written and handed on without a handle.
+void DeleteObjectsInOneBatch(Object* const* objects, uint32_t count);
+
 // Destroys the objects of the instance IDs (IDs without an object are skipped), in batches of at
 // most 256.
 void BatchDeleteObjects(const int* instanceIDs, uint32_t count);

@@ -131,9 +131,13 @@ class GameObject : public EditorExtension
     void        Reset() override;                       // layer 0, tag 0
     void        CheckConsistency() override;            // repairs the component list
     void        WillDestroyGameObject();                // marks destroying, tells every component
+    // The deactivation (2) and WillDestroyGameObject of a game object that is not being activated,
+    // has no children and whose only component is a plain transform, which does nothing on either.
+    void        DeactivateAndMarkDestroyingBareLeaf();
     typedef void (*GameObjectCallback)(GameObject& gameObject);
     static void RegisterDestroyedCallback(GameObjectCallback callback)  { s_GameObjectDestroyedCallback = callback; }
     static void InvokeDestroyedCallback(GameObject* gameObject);
+    static bool HasDestroyedCallback()                  { return s_GameObjectDestroyedCallback != nullptr; }
     static void RegisterSetGONameCallback(GameObjectCallback callback)  { s_SetGONameCallback = callback; }
     static void InitializeClass();                      // creates the active lists (once)
     static void CleanupClass();                         // frees the lists, the handler and the forwarders

@@ -197,6 +197,20 @@ void GameObject::Deactivate(DeactivateOperation operation, const Transform* tran
         m_IsActive = false;
 }
 
+void GameObject::DeactivateAndMarkDestroyingBareLeaf()
+{
+    ProfilerAutoSample sample(&gDeactivateMarker, GetInstanceID());
+    const bool wasActive = IsActive();
+    m_IsActive = false;
+    if (wasActive)
+    {
+        m_IsActiveCached = 0;
+        if (m_ActiveGONode.IsInList())
+            m_ActiveGONode.RemoveFromList();
+    }
+    m_IsDestroying = true;
+}
+
 void GameObject::SetSelfActive(bool active)
 {
     if (active)

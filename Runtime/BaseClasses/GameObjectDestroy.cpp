@@ -142,13 +142,19 @@ void KeepActivatingGameObject(GameObject& gameObject)
         AddRootTransformToScene(*scene, *transform);
 }
 
-inline void AddToBatch(BatchDelete& batch, Object& object)
+// A persistent object leaves its file, marked destroyed, before it joins a batch.
+inline void LeaveFileBeforeDeletion(Object& object)
 {
     if (object.IsPersistent())
     {
         if (PersistentObjectSource* source = GetPersistentObjectSource())
             source->MakeObjectUnpersistent(object.GetInstanceID(), kUnpersistAndMarkDestroyed);
     }
+}
+
+inline void AddToBatch(BatchDelete& batch, Object& object)
+{
+    LeaveFileBeforeDeletion(object);
     AddToBatchDelete(batch, &object);
 }
 
@@ -188,9 +194,42 @@ void CollectHierarchy(GameObject& gameObject, Transform* transform, BatchDelete&
     AddToBatch(batch, gameObject);
 }
 
-// transform: the game object's, as QueryComponentTransform gives it now.
-void DestroyHierarchy(GameObject& gameObject, const Transform* transform)
+// A game object whose only component is a transform (not a rect transform) without children:
+// neither its deactivation nor the news of its end runs any code, and nothing can join it once it
+// is being destroyed, so it goes in one pass over its two objects, with the general form's steps
+// in the general form's order. A destroyed callback may change the object before it is told, so
+// while one is installed the general form runs.
+bool IsBareLeaf(const GameObject& gameObject, const Transform* transform)
 {
+    return transform != nullptr && gameObject.GetComponentCount() == 1 && transform->GetClassID() == Transform::GetClassIDStatic() &&
+           transform->GetChildrenCount() == 0 && !gameObject.IsActivating() && !GameObject::HasDestroyedCallback();
+}
+
+void DestroyBareLeaf(GameObject& gameObject, Transform& transform)
+{
+    // The two map slots, as PrefetchMapSlots asks for them.
+    const int gameObjectID = gameObject.GetInstanceID();
+    const int transformID = transform.GetInstanceID();
+    PrefetchMapSlotOfDestroyedObject(gameObjectID);
+    if (!InstanceIdHash::ShareFirstLine(transformID, gameObjectID))
+        PrefetchMapSlotOfDestroyedObject(transformID);
+    gameObject.DeactivateAndMarkDestroyingBareLeaf();
+    if (transform.GetParent() != nullptr)
+        transform.RemoveFromParent(true);
+    LeaveFileBeforeDeletion(transform);
+    LeaveFileBeforeDeletion(gameObject);
+    Object* const objects[] = {&transform, &gameObject};
+    DeleteObjectsInOneBatch(objects, 2);
+}
+
+// transform: the game object's, as QueryComponentTransform gives it now.
+void DestroyHierarchy(GameObject& gameObject, Transform* transform)
+{
+    if (IsBareLeaf(gameObject, transform))
+    {
+        DestroyBareLeaf(gameObject, *transform);
+        return;
+    }
     // The root's slots are asked for before its deactivation, the longest step before the commit.
     PrefetchMapSlots(gameObject);
     gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate, transform);
@@ -222,7 +261,7 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
         ErrorString(kDestroyingTwice);
         return;
     }
-    const Transform* transform = gameObject.QueryComponentTransform();
+    Transform* transform = gameObject.QueryComponentTransform();
     if (gameObject.IsActivating() || (transform != nullptr && IsActivating(transform->GetParent())))
     {
         ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());

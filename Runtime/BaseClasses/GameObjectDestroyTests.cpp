@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameClock.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectMemoryStatistics.h"
 #include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
 #include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <thread>
 
 namespace SceneTests
 {
@@ -105,8 +107,175 @@ protected:
         Names()[Add<MessageRecorder>(go).GetInstanceID()] = std::string(name) + ".listener";
         return go;
     }
+    // An active game object with a transform alone, under parent when given; its objects are
+    // named "<name>" and "<name>.transform" in the deletion log.
+    GameObject& BareNode(const char* name, GameObject* parent = nullptr, bool active = true)
+    {
+        GameObject& go = MakeGameObject(name, active);
+        Transform& transform = Add<Transform>(go);
+        if (parent != nullptr)
+            transform.SetParent(parent->QueryComponentTransform(), Transform::kKeepLocalTransform);
+        Names()[go.GetInstanceID()] = name;
+        Names()[transform.GetInstanceID()] = std::string(name) + ".transform";
+        return go;
+    }
     static bool Alive(int instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
 };
+
+// What a parent's listener saw of its leaving child: "<child> <destroying|-> <active|inactive>
+// <listed|unlisted> <alive|gone> <attached|detached>".
+int gLeavingChildID = 0;
+void RecordLeavingChild(Component& receiver, int messageID)
+{
+    if (messageID != kTransformChildrenChanged.messageID)
+        return;
+    const Object* object = Object::IDToPointer(gLeavingChildID);
+    const GameObject* child = object != nullptr ? static_cast<const GameObject*>(object) : nullptr;
+    if (child == nullptr)
+    {
+        Log().push_back("child gone");
+        return;
+    }
+    const Transform& parent = *receiver.GetGameObject().QueryComponentTransform();
+    bool attached = false;
+    for (int i = 0; i < parent.GetChildrenCount(); ++i)
+        attached = attached || parent.GetChild(i).GetGameObjectPtr() == child;
+    Log().push_back(std::string(child->GetName()) + (child->IsDestroying() ? " destroying" : " -") + (child->IsActive() ? " active" : " inactive") +
+                    (child->IsActiveGONodeLinked() ? " listed" : " unlisted") + " alive" + (attached ? " attached" : " detached"));
+}
+
+// "event <code> <name>", and for a game object whether it is active and being destroyed.
+void RecordEvent(void*, void* sender, int eventCode)
+{
+    const Object& object = *static_cast<Object*>(sender);
+    std::string entry = "event " + std::to_string(eventCode) + " " + Names()[object.GetInstanceID()];
+    if (object.GetClassID() == GameObject::GetClassIDStatic())
+    {
+        const GameObject& go = static_cast<const GameObject&>(object);
+        entry += std::string(go.IsActive() ? " active" : " inactive") + (go.IsDestroying() ? " destroying" : " -");
+    }
+    Log().push_back(entry);
+}
+
+// A game object whose only component is a transform and which has no children, in each place a
+// game meets it, with and without the deletion thread: it leaves the map with its transform (the
+// transform first), its parent's children, the active list and its scene's roots; a listening
+// parent hears it leave once it is being destroyed and inactive; a stored one leaves its file, an
+// event and a destroyed callback still hear of it, a parent being deactivated keeps it, and one
+// with a child of the same kind takes the child along first.
+TEST_F(DestroyTest, AGameObjectWithATransformAloneGoesLikeAnyOther)
+{
+    enum Where { kActiveRoot, kInactiveRoot, kChildOfListener, kUnderInactiveParent, kStored, kWithEvent, kWithDestroyedCallback, kParentDeactivating, kWithABareChild };
+    struct Case { Where where; std::vector<std::string> log; };
+    const Case cases[] = {
+        {kActiveRoot, {"delete x.transform", "delete x"}},
+        {kInactiveRoot, {"delete x.transform", "delete x"}},
+        {kChildOfListener, {"p OnTransformChildrenChanged", "x destroying inactive unlisted alive detached", "delete x.transform", "delete x"}},
+        {kUnderInactiveParent, {"delete x.transform", "delete x"}},
+        {kStored, {"delete x.transform", "delete x"}},
+        {kWithEvent, {"event 2 x.transform", "delete x.transform", "event 2 x inactive destroying", "delete x"}},
+        {kWithDestroyedCallback, {"destroyed x", "delete x.transform", "delete x"}},
+        {kParentDeactivating, {"p deactivate 0"}},
+        {kWithABareChild, {"delete y.transform", "delete y", "delete x.transform", "delete x"}},
+    };
+    TolvaScene scene(-2, "", "", TolvaGUID(), -1);
+    scene.m_LoadingState = TolvaScene::kLoaded;
+    SetActiveScene(&scene);
+    for (const bool threaded : {false, true})
+    {
+        if (threaded)
+        {
+            InitializeBatchDelete();
+            ASSERT_TRUE(IsBatchDeleteRunning());
+        }
+        for (const Case& c : cases)
+        {
+            const std::string label = std::to_string(int(c.where)) + (threaded ? " threaded" : "");
+            const size_t listed = GameObject::GetActiveGameObjectLists().untagged.size();
+            const size_t roots = scene.GetRootCount();
+            const size_t errorsBefore = Errors().size();
+            GameObject* parent = nullptr;
+            if (c.where == kChildOfListener || c.where == kParentDeactivating)
+                parent = &ListeningNode("p");
+            else if (c.where == kUnderInactiveParent)
+                parent = &Node("p");
+            GameObject& go = BareNode("x", parent, c.where != kInactiveRoot);
+            Transform& transform = *go.QueryComponentTransform();
+            const int childID = c.where == kWithABareChild ? BareNode("y", &go).GetInstanceID() : 0;
+            if (parent != nullptr)
+            {
+                parent->SetSelfActive(c.where != kUnderInactiveParent);
+                parent->ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+            }
+            else
+                go.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+            const int goID = go.GetInstanceID();
+            const int transformID = transform.GetInstanceID();
+            gLeavingChildID = goID;
+            persistent.unpersisted.clear();
+            if (c.where == kChildOfListener)
+                MessageRecorder::onMessage = RecordLeavingChild;
+            if (c.where == kStored)
+            {
+                PersistentManager::SetPersistent(go, true);
+                PersistentManager::SetPersistent(transform, true);
+            }
+            if (c.where == kWithEvent)
+            {
+                transform.AddEvent(RecordEvent, nullptr);
+                go.AddEvent(RecordEvent, nullptr);
+            }
+            if (c.where == kWithDestroyedCallback)
+                GameObject::RegisterDestroyedCallback([](GameObject& destroyed) { Log().push_back("destroyed " + std::string(destroyed.GetName())); });
+            if (c.where == kParentDeactivating)
+                MessageRecorder::onDeactivate = [](MessageRecorder&) { DestroyObjectHighLevel(Object::IDToPointer(gLeavingChildID)); };
+            Log().clear();
+
+            if (c.where == kParentDeactivating)
+                parent->Deactivate(Tolva::kNormalDeactivate);
+            else
+                DestroyObjectHighLevel(&go);
+            MessageRecorder::onMessage = nullptr;
+            MessageRecorder::onDeactivate = nullptr;
+            GameObject::RegisterDestroyedCallback(nullptr);
+
+            EXPECT_EQ(c.log, Log()) << label;
+            const std::vector<std::string> allErrors = Errors();
+            const std::vector<std::string> errors(allErrors.begin() + std::ptrdiff_t(errorsBefore), allErrors.end());
+            if (c.where == kParentDeactivating)
+            {
+                EXPECT_TRUE(Alive(goID)) << label;
+                EXPECT_EQ(std::vector<std::string>{"Cannot destroy GameObject while it is being activated or deactivated."}, errors) << label;
+                EXPECT_EQ(1, parent->QueryComponentTransform()->GetChildrenCount()) << label;
+                parent->Activate();
+                DestroyObjectHighLevel(parent);
+                EXPECT_FALSE(Alive(goID)) << label;
+                continue;
+            }
+            EXPECT_FALSE(Alive(goID)) << label;
+            EXPECT_FALSE(Alive(transformID)) << label;
+            EXPECT_FALSE(childID != 0 && Alive(childID)) << label;
+            EXPECT_TRUE(errors.empty()) << label;
+            const bool parentListed = parent != nullptr && c.where != kUnderInactiveParent;
+            EXPECT_EQ(listed + (parentListed ? 1 : 0), GameObject::GetActiveGameObjectLists().untagged.size()) << label;
+            EXPECT_EQ(roots + (parent != nullptr ? 1 : 0), scene.GetRootCount()) << label;
+            if (c.where == kStored)
+                EXPECT_EQ((std::vector<std::pair<int, UnpersistMode>>{{transformID, kUnpersistAndMarkDestroyed}, {goID, kUnpersistAndMarkDestroyed}}),
+                          persistent.unpersisted) << label;
+            else
+                EXPECT_TRUE(persistent.unpersisted.empty()) << label;
+            if (parent != nullptr)
+            {
+                EXPECT_EQ(0, parent->QueryComponentTransform()->GetChildrenCount()) << label;
+                EXPECT_EQ(c.where != kUnderInactiveParent, parent->IsActive()) << label;
+                DestroyObjectHighLevel(parent);
+            }
+        }
+        if (threaded)
+            CleanupBatchDelete();
+    }
+    EXPECT_EQ(0u, scene.GetRootCount());
+}
 
 TEST_F(DestroyTest, AHierarchyIsToldFirstThenDeletedBottomUpAndLeavesItsParent)
 {
@@ -231,6 +400,53 @@ TEST_F(DestroyTest, AHierarchyBeyondOneRecordLeavesTheMapAtOnceAndIsFreedOnTheDe
     CleanupBatchDelete(); // the thread has freed every committed record once it stops
     EXPECT_EQ(301, DestroyRecorder::deletedElsewhere.load());
     EXPECT_TRUE(Errors().empty());
+}
+
+// Loading threads enter objects in the map and look them up under the object-creation lock while
+// the main thread makes and destroys game objects with a transform alone, their memory freed on the
+// deletion thread: each loader finds every object it entered, and none of the destroyed is left.
+TEST_F(DestroyTest, GameObjectsWithATransformAloneLeaveTheMapUnderTheCreationLockWhileFilesLoad)
+{
+    SetObjectMemoryStatistics(nullptr); // the recording fake is not thread-safe
+    InitializeBatchDelete();
+    ASSERT_TRUE(IsBatchDeleteRunning());
+    const int kThreads = 2;
+    const int kPerThread = 300;
+    std::atomic<int> found{0};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        loaders.emplace_back([t, &found] {
+            for (int i = 0; i < kPerThread; ++i)
+            {
+                const int instanceID = 2 + 2 * (t * kPerThread + i);
+                Object* object = Object::Produce(28, instanceID, kMemBaseObject, kObjectCreateFromLoadingThread);
+                Object::RegisterInstanceID(object);
+                if (Object::IDToPointerThreadSafe(instanceID) == object)
+                    ++found;
+            }
+        });
+    }
+    std::vector<int> destroyedIDs;
+    for (int i = 0; i < kThreads * kPerThread; ++i)
+    {
+        GameObject& go = BareNode("n");
+        destroyedIDs.push_back(go.GetInstanceID());
+        destroyedIDs.push_back(go.QueryComponentTransform()->GetInstanceID());
+        DestroyObjectHighLevel(&go);
+    }
+    for (std::thread& loader : loaders)
+        loader.join();
+    CleanupBatchDelete();
+
+    EXPECT_EQ(kThreads * kPerThread, found.load());
+    EXPECT_TRUE(std::none_of(destroyedIDs.begin(), destroyedIDs.end(), Alive));
+    for (int instanceID = 2; instanceID < 2 + 2 * kThreads * kPerThread; instanceID += 2)
+    {
+        Object* loaded = Object::IDToPointer(instanceID);
+        EXPECT_NE(nullptr, loaded) << instanceID;
+        DestroySingleObject(loaded);
+    }
 }
 
 TEST_F(DestroyTest, NullNothingAndOtherObjectsAtOnceButAssetBundlesAreRefused)
