@@ -29,11 +29,11 @@ inline bool IsOwnedLabel(MemLabelId label)
 // they came in.
 __attribute__((noinline)) void* TryAllocateRemainingShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
 {
-    return manager->TryAllocateCachedBlock(size, alignment, label);
+    return manager->TryAllocateRemainingCachedBlock(size, alignment, label);
 }
 
-// The thread's bucket cache next, without a frame: the small-block class that the entry point
-// found empty is not tried again.
+// The thread's bucket cache next, without a frame, then the caches that neither it nor the
+// small-block class that the entry point found empty can stand in for: neither is tried again.
 __attribute__((noinline)) void* TryAllocateOtherShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
 {
     if (void* block = manager->TryAllocatePlainBucketBlock(size, alignment, label))
@@ -99,12 +99,24 @@ void* TryAllocateAlignedShortPath(size_t size, MemLabelId label)
 
 namespace
 {
-// What the one-call half leaves: the other short paths, then the full path.
+// A request of at most 16-byte alignment past the small-block caches, which have either refused
+// it (a label without owner) or cannot serve it (a scratch label with one): the other short
+// paths, then the full path.
+__attribute__((always_inline)) inline void* AllocateAlignedPastSmallBlocks(size_t size, MemLabelId label, int options, const char* file, int line,
+                                                                           MemoryManager* manager)
+{
+    if (manager != nullptr)
+    {
+        if (void* block = TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager))
+            return block;
+    }
+    return AllocateFullPath(size, kShortPathKnownAlignment, label, options, file, line);
+}
+
+// What the one-call half leaves.
 __attribute__((noinline)) void* AllocateAlignedLabelledOtherwise(size_t size, MemLabelId label, int options, const char* file, int line) noexcept
 {
-    if (void* block = TryAllocateAlignedShortPath(size, label))
-        return block;
-    return AllocateFullPath(size, kShortPathKnownAlignment, label, options, file, line);
+    return AllocateAlignedPastSmallBlocks(size, label, options, file, line, gMemoryManager);
 }
 }
 
@@ -199,12 +211,7 @@ __attribute__((always_inline)) inline void DeallocateWithShortPaths(void* pointe
 // What the global operator new's short half leaves: the other short paths, then the full path.
 __attribute__((noinline)) void* AllocateNewDeleteBlockOtherwise(size_t size, const char* file, MemoryManager* manager) noexcept
 {
-    if (manager != nullptr)
-    {
-        if (void* block = TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, PassLabel(kMemNewDelete), manager))
-            return block;
-    }
-    return AllocateFullPath(size, kShortPathKnownAlignment, PassLabel(kMemNewDelete), kAllocateOptionNone, file, 0);
+    return AllocateAlignedPastSmallBlocks(size, PassLabel(kMemNewDelete), kAllocateOptionNone, file, 0, manager);
 }
 }
 
@@ -237,15 +244,9 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
 
 namespace
 {
-// The root-making operator new past its commonest case: the other short paths and the full path,
-// then the block becomes a root.
-__attribute__((noinline)) void* AllocateRootOtherwise(size_t size, MemLabelId label, size_t alignment, const char* areaName,
-                                                      const char* objectName, const char* file, int line) noexcept
+// The root-making operator new's block past the short paths, or null: it becomes a root.
+__attribute__((noinline)) void* MakeNewBlockRoot(void* block, size_t size, MemLabelId label, const char* areaName, const char* objectName) noexcept
 {
-    MemoryManager* shortPaths = gMemoryManager;
-    void* block = shortPaths != nullptr ? TryShortPaths(size, alignment, label, shortPaths) : nullptr;
-    if (block == nullptr)
-        block = AllocateFullPath(size, alignment, label, kAllocateOptionNone, file, line);
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (block == nullptr || profiler == nullptr)
@@ -266,6 +267,29 @@ __attribute__((noinline)) void* AllocateRootOtherwise(size_t size, MemLabelId la
     return block;
 }
 
+// The root-making operator new past its commonest case: the short paths and the full path.
+__attribute__((noinline)) void* AllocateRootOtherwise(size_t size, MemLabelId label, size_t alignment, const char* areaName,
+                                                      const char* objectName, const char* file, int line) noexcept
+{
+    MemoryManager* manager = gMemoryManager;
+    void* block = manager != nullptr ? TryShortPaths(size, alignment, label, manager) : nullptr;
+    if (block == nullptr)
+        block = AllocateFullPath(size, alignment, label, kAllocateOptionNone, file, line);
+    return MakeNewBlockRoot(block, size, label, areaName, objectName);
+}
+
+// The same past the small-block class and the bucket cache that refused a plain label's request
+// (a fresh heap's, mostly: the first rounds of a kind of object, a scene's load): neither is
+// tried again.
+__attribute__((noinline)) void* AllocateRootPastPlainCaches(size_t size, MemLabelId label, size_t alignment, const char* areaName,
+                                                            const char* objectName, const char* file, int line) noexcept
+{
+    void* block = gMemoryManager->TryAllocateRemainingCachedBlock(size, alignment, label);
+    if (block == nullptr)
+        block = AllocateFullPath(size, alignment, label, kAllocateOptionNone, file, line);
+    return MakeNewBlockRoot(block, size, label, areaName, objectName);
+}
+
 // The root-making operator new past the small-block cache, which found no block of the request's
 // class for a plain label: the thread's bucket cache, else the rest.
 __attribute__((noinline)) void* AllocateRootPastSmallBlocks(size_t size, MemLabelId label, size_t alignment, const char* areaName,
@@ -275,7 +299,7 @@ __attribute__((noinline)) void* AllocateRootPastSmallBlocks(size_t size, MemLabe
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (void* block = manager->TryAllocatePlainBucketBlock(size, alignment, label))
         return profiler->MakeHeaderBlockRootAndPush(block, size, areaName, objectName);
-    return AllocateRootOtherwise(size, label, alignment, areaName, objectName, file, line);
+    return AllocateRootPastPlainCaches(size, label, alignment, areaName, objectName, file, line);
 }
 }
 

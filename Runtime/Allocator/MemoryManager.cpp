@@ -823,19 +823,6 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label) noexcept
     DeallocateFromLabel(pointer, label);
 }
 
-void* MemoryManager::TryAllocateFromAllocatorCaches(size_t size, MemLabelId label, unsigned traits)
-{
-    if ((traits & kLabelShortBucket) == 0 || size - 1 >= kEngineBucketMaxSize)
-        return (traits & kLabelShortMainHeap) != 0 && size - 1 < DynamicHeapAllocator::kFrontMaxSize ? TryAllocateMainHeapFront(size, label) : nullptr;
-    LabelCounters* counters = ShortPathCounters(label);
-    if (counters == nullptr)
-        return nullptr;
-    void* block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
-    if (block != nullptr)
-        CountOwnedAllocation(*counters, size);
-    return block;
-}
-
 void MemoryManager::DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits) noexcept
 {
     if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))

@@ -128,6 +128,10 @@ public:
     // with nothing done.
     void* TryAllocatePlainBucketBlock(size_t size, size_t alignment, MemLabelId label);
     bool  TryKeepPlainBucketBlock(void* pointer, MemLabelId label);
+    // TryAllocateCachedBlock past the two plain halves, for a caller whose request they have just
+    // refused: the small blocks of a thread with a current owner, the scratch stack, or the main
+    // heap's front cache. Null, with nothing done, for the full path.
+    void* TryAllocateRemainingCachedBlock(size_t size, size_t alignment, MemLabelId label);
 
     // The short path of a label that names its owner (the members of an engine object): a block
     // of the thread's small-block or bucket caches charged to the label's root; null, with
@@ -342,10 +346,8 @@ private:
         size_t smallClass;
     };
     static bool ClassOfHeapBlock(const void* pointer, HeapBlockClass& block);
-    // The short paths past the small-block caches, for labels with these traits: a block of the
-    // thread's bucket cache or of the main heap's front cache, counted (null, with nothing done,
-    // for the full path); a free into one of them, else through Deallocate.
-    void* TryAllocateFromAllocatorCaches(size_t size, MemLabelId label, unsigned traits);
+    // The free past the small-block caches, for labels with these traits: into the thread's
+    // bucket cache or the main heap's front cache, else through Deallocate.
     void  DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits) noexcept;
     // Frees the blocks that the calling thread's small-block cache keeps in the classes from
     // firstClass on through their allocators.

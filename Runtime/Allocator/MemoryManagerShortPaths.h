@@ -293,35 +293,38 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateOwnedBlock
     return block;
 }
 
-__attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateRemainingCachedBlock(size_t size, size_t alignment, MemLabelId label)
 {
     const unsigned identifier = static_cast<unsigned>(label.identifier);
     if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount))
         return nullptr;
-    // The small-block caches first: the temporary labels have none of their traits.
+    // A thread with a current owner has no plain shard: its small blocks are charged to the owner.
     const unsigned traits = m_LabelTraits[identifier];
-    if ((traits & kLabelShortSmallBlocks) != 0 && size - 1 < kSmallBlockMaxSize && alignment <= 16)
+    if ((traits & kLabelShortSmallBlocks) != 0 && size - 1 < kSmallBlockMaxSize && alignment <= 16 && tRootedLabelShardOffset != 0)
     {
-        if (LabelShard* shard = ShortPathShard(label))
-        {
-            if (void* block = TryAllocateSmallBlock(*shard, size, identifier))
-                return block;
-        }
-        else if (tRootedLabelShardOffset != 0)
-        {
-            if (void* block = TryAllocateRootedSmallBlock(size, label))
-                return block;
-        }
+        if (void* block = TryAllocateRootedSmallBlock(size, label))
+            return block;
     }
+    // The temporary labels have none of the caches' traits.
     if (identifier == MemLabelIdentifier_TempAlloc)
     {
         ThreadStackAllocator* stack = m_Active && size - 1 < kStackShortPathSize && alignment <= kStackShortPathAlignment
             ? m_TempAllocator->GetCachedThreadAllocator() : nullptr;
         return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
     }
-    if (alignment > 16)
+    // A bucket-sized request of a label with the bucket cache has no other cache.
+    if (alignment > 16 || ((traits & kLabelShortBucket) != 0 && size - 1 < kEngineBucketMaxSize))
         return nullptr;
-    return TryAllocateFromAllocatorCaches(size, label, traits);
+    return (traits & kLabelShortMainHeap) != 0 && size - 1 < DynamicHeapAllocator::kFrontMaxSize ? TryAllocateMainHeapFront(size, label) : nullptr;
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
+{
+    if (void* block = TryAllocatePlainSmallBlock(size, alignment, label))
+        return block;
+    if (void* block = TryAllocatePlainBucketBlock(size, alignment, label))
+        return block;
+    return TryAllocateRemainingCachedBlock(size, alignment, label);
 }
 
 __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateScratch(void* pointer)

@@ -1493,6 +1493,85 @@ TEST(MemoryManager, TheRootMakingNewTakesTheClassesKeptBlocksThenTheBucketCaches
     }).join();
 }
 
+TEST(MemoryManager, TheRootMakingNewPastEmptyPlainCachesServesEachRequestAsANewOwnerAndTakesTheCurrentOwnersKeptBlocks)
+{
+    // On a worker whose caches are given back, requests of bucket, heap-class and larger sizes.
+    // Without a current owner nothing is kept, so the block comes from the label's allocator.
+    // With an owner current, 100 blocks of the size are made under a plain label (charged to
+    // it) and freed: the bucket sizes' class keeps the first 64 in the owner's account, and the
+    // request takes the last of them. Either way the block is a new owner of exactly its
+    // request, current until the pop, counted once under its label, and the owner's figure is
+    // its own block's alone; freed, every figure is back. Without the engine's heap no cache
+    // keeps a block.
+    struct Case
+    {
+        size_t size;
+        bool ownerCurrent;
+        bool takesKeptBlock;
+    };
+    const Case cases[] = {
+        {24, false, false}, {128, false, false}, {200, false, false}, {256, false, false}, {1000, false, false}, {5000, false, false},
+        {24, true, true},   {128, true, true},   {200, true, false},  {1000, true, false},
+    };
+    MemoryManager& manager = GetMemoryManager();
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    const bool cached = CachesKeepBlocks(kMemBaseObject);
+    const size_t kOwnerSize = 48;
+    std::thread([&] {
+        for (const Case& test : cases)
+        {
+            ClaimShardWithEmptyCaches(manager, kMemBaseObject);
+            std::vector<void*> made;
+            made.reserve(kFreed);
+            const size_t bytes = manager.GetAllocatedMemory(kMemBaseObject);
+            const size_t count = manager.GetNumberOfAllocations(kMemBaseObject);
+            const size_t roots = profiler.GetRootCount();
+            void* owner = nullptr;
+            AllocationRootReference* ownerRoot = nullptr;
+            if (test.ownerCurrent)
+            {
+                owner = operator new(kOwnerSize, kMemBaseObject, 16, "MemoryManagerTests", "Current", __FILE__, __LINE__);
+                ASSERT_NE(nullptr, owner) << test.size;
+                ownerRoot = get_root_reference(owner, kMemBaseObject);
+                for (size_t i = 0; i < kFreed; ++i)
+                    made.push_back(malloc_internal(test.size, 16, kMemBaseObject, 0, __FILE__, __LINE__));
+                for (void* block : made)
+                    free_alloc_internal(block, kMemBaseObject);
+            }
+            void* block = operator new(test.size, kMemBaseObject, 16, "MemoryManagerTests", "Past", __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block) << test.size << " " << test.ownerCurrent;
+            EXPECT_TRUE(IsAligned(block, 16));
+            if (cached && test.takesKeptBlock)
+            {
+                EXPECT_EQ(made[kKept - 1], block) << test.size;
+            }
+            AllocationRootReference* root = get_root_reference(block, kMemBaseObject);
+            ASSERT_NE(nullptr, root) << test.size << " " << test.ownerCurrent;
+            EXPECT_NE(ownerRoot, root) << test.size;
+            EXPECT_EQ(root, get_current_allocation_root_reference_internal()) << test.size << " " << test.ownerCurrent;
+            pop_allocation_root();
+            EXPECT_EQ(ownerRoot, get_current_allocation_root_reference_internal()) << test.size << " " << test.ownerCurrent;
+            if (test.ownerCurrent)
+                pop_allocation_root();
+            EXPECT_EQ(test.size, root->accumulatedSize.load()) << test.size << " " << test.ownerCurrent;
+            EXPECT_EQ(1, root->referenceCount.load()) << test.size << " " << test.ownerCurrent;
+            EXPECT_EQ(test.size, static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemBaseObject))->GetRequestedPtrSize(block)) << test.size;
+            const size_t ownerBytes = test.ownerCurrent ? kOwnerSize : 0;
+            if (test.ownerCurrent)
+            {
+                EXPECT_EQ(kOwnerSize, ownerRoot->accumulatedSize.load()) << test.size;
+            }
+            EXPECT_EQ(roots + (test.ownerCurrent ? 2 : 1), profiler.GetRootCount()) << test.size << " " << test.ownerCurrent;
+            ExpectLabelFigures(kMemBaseObject, bytes + ownerBytes + test.size, count + (test.ownerCurrent ? 2 : 1), test.size);
+            free_alloc_internal(block, kMemBaseObject);
+            if (owner != nullptr)
+                free_alloc_internal(owner, kMemBaseObject);
+            EXPECT_EQ(roots, profiler.GetRootCount()) << test.size << " " << test.ownerCurrent;
+            ExpectLabelFigures(kMemBaseObject, bytes, count, test.size);
+        }
+    }).join();
+}
+
 TEST(MemoryManager, AThreadThatFreesTheMainThreadsObjectsKeepsTheBucketBlocksItFreesForItsOwnRequests)
 {
     // The main thread makes 100 bucket blocks without root; a thread that says it frees the main
