@@ -36,6 +36,7 @@
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Network/WebDownload.h"
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -268,6 +269,8 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GlobalCallbacks::Get().playerQuit.Invoke();
+    // Scripts' downloads that no finaliser let go still have their transfer threads.
+    WebDownload::StopAllTransfers();
     DestroyPreloadManager();
     CleanupEngine();
     if (IsMonoLibraryLoaded())

@@ -86,6 +86,20 @@ void InitializeTransferLibrary()
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// The downloads whose transfer thread started and that were neither destroyed nor stopped at
+// quit: first the latest.
+Mutex& StartedListLock()
+{
+    static Mutex s_Lock;
+    return s_Lock;
+}
+
+WebDownload*& StartedListHead()
+{
+    static WebDownload* s_Head = nullptr;
+    return s_Head;
+}
 }
 
 double EstimateSecondsLeft(int64_t downloaded, int64_t total, double elapsedSeconds)
@@ -139,9 +153,12 @@ WebDownload::WebDownload(const TolvaStr& url, const WebRequestHeaders& headers)
 // than waited for.
 WebDownload::~WebDownload()
 {
-    m_Cancelled.store(true);
     if (m_ThreadStarted)
-        m_Thread.WaitForExit(true);
+    {
+        Mutex::AutoLock lock(StartedListLock());
+        Unlist();
+    }
+    JoinTransfer(true);
     if (m_BundleRequest != nullptr)
         m_BundleRequest->Release();
     if (WebStream* stream = GetWebStream())
@@ -182,7 +199,51 @@ void WebDownload::Start(const void* postData, int postLength)
     m_StartTime = std::chrono::steady_clock::now();
     m_ThreadStarted = m_Thread.Run(TransferThread, this);
     if (!m_ThreadStarted)
+    {
         Refuse("The download's transfer thread could not be started.");
+        return;
+    }
+    Mutex::AutoLock lock(StartedListLock());
+    WebDownload*& head = StartedListHead();
+    m_NextStarted = head;
+    if (head != nullptr)
+        head->m_PreviousStarted = this;
+    head = this;
+    m_Listed = true;
+}
+
+void WebDownload::Unlist()
+{
+    if (!m_Listed)
+        return;
+    if (m_PreviousStarted != nullptr)
+        m_PreviousStarted->m_NextStarted = m_NextStarted;
+    else
+        StartedListHead() = m_NextStarted;
+    if (m_NextStarted != nullptr)
+        m_NextStarted->m_PreviousStarted = m_PreviousStarted;
+    m_PreviousStarted = m_NextStarted = nullptr;
+    m_Listed = false;
+}
+
+void WebDownload::StopAllTransfers()
+{
+    Mutex::AutoLock lock(StartedListLock());
+    while (WebDownload* download = StartedListHead())
+    {
+        download->Unlist();
+        download->JoinTransfer(true);
+    }
+}
+
+void WebDownload::JoinTransfer(bool stop)
+{
+    if (stop)
+        m_Cancelled.store(true);
+    if (!m_ThreadStarted)
+        return;
+    Mutex::AutoLock lock(m_JoinMutex);
+    m_Thread.WaitForExit(stop);
 }
 
 void WebDownload::StreamBundle(const Hash128& version, uint32_t crc)
@@ -369,8 +430,7 @@ void WebDownload::SetError(const TolvaStr& error)
 
 void WebDownload::BlockUntilDone()
 {
-    if (m_ThreadStarted)
-        m_Thread.WaitForExit(false);
+    JoinTransfer(false);
     if (WebStream* stream = GetWebStream())
         stream->WaitUntilFinished();
 }

@@ -23,7 +23,9 @@
 // while the bytes arrive (WebStream.h); it is done once the player loop has marked that stream
 // ready, or when the stream failed.
 //
-// Reference counted from any thread; the creator holds the first reference.
+// Reference counted from any thread; the creator holds the first reference. The transfer thread
+// is waited for once, by the last release or, for a download still held when the player quits
+// (a script's download that no finaliser let go), by StopAllTransfers.
 
 #include "Runtime/Network/DownloadBuffer.h"
 #include "Runtime/Preload/AssetBundleFromDownload.h"
@@ -59,6 +61,10 @@ public:
 
     void Retain();
     void Release();                                     // the last one waits for the transfer and deletes
+
+    // The player's quit: every transfer still running is stopped as a cancel stops it, and every
+    // transfer thread not yet waited for is; the downloads stay their holders'.
+    static void StopAllTransfers();
 
     // The data wait until the transfer has ended; what arrived, also after an error.
     const uint8_t* GetData() override;
@@ -123,6 +129,11 @@ private:
     static constexpr double kUnknownETA = std::numeric_limits<double>::infinity();
 
     static void* TransferThread(void* download);
+    // Waits for the transfer thread, stopping the transfer first when asked; the first caller
+    // joins it, later ones find it joined.
+    void     JoinTransfer(bool stop);
+    // Under the started list's lock: the download leaves the list of started transfers.
+    void     Unlist();
     void     Transfer();
     void     FailBuffer(uint64_t bytes);
     // The transfer thread, which alone changes the bytes: tests the first block for an archive
@@ -158,6 +169,11 @@ private:
 
     Thread              m_Thread;
     bool                m_ThreadStarted = false;
+    Mutex               m_JoinMutex;
+    // Links in the list of downloads whose transfer thread started, under that list's lock.
+    WebDownload*        m_PreviousStarted = nullptr;
+    WebDownload*        m_NextStarted = nullptr;
+    bool                m_Listed = false;
     bool                m_StreamBundle = false;
     Hash128             m_StreamVersion;
     uint32_t            m_StreamCRC = 0;

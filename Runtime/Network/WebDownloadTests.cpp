@@ -122,6 +122,27 @@ TEST(WebDownload, CancellingStopsAWaitingTransfer)
     WebDownload::Create(server.Url(), nullptr, -1, WebRequestHeaders())->Release();
 }
 
+// At the player's quit a download still held has its transfer thread waited for: one waiting for
+// an answer is stopped as a cancel stops it, one that ended keeps what it had. Both stay held.
+TEST(WebDownload, QuittingWaitsForTheTransfersOfDownloadsStillHeld)
+{
+    SilentServer server;
+    TempDirectory folder;
+    TempDirectory::WriteFile(folder.Path("data.bin"), TolvaStr("ab\0cd", 5));
+    Download waiting(WebDownload::Create(server.Url(), nullptr, -1, WebRequestHeaders()));
+    Download ended(WebDownload::Create("file://" + folder.Path("data.bin"), nullptr, -1, WebRequestHeaders()));
+    while (!ended->IsDownloadingDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(waiting->IsDownloadingDone());
+
+    WebDownload::StopAllTransfers();
+    EXPECT_TRUE(waiting->IsDownloadingDone());
+    EXPECT_EQ("WWW request was cancelled", waiting->GetError());
+    EXPECT_EQ("", ended->GetError());
+    ASSERT_EQ(5u, ended->GetSize());
+    EXPECT_EQ(TolvaStr("ab\0cd", 5), TolvaStr(reinterpret_cast<const char*>(ended->GetData()), 5));
+}
+
 // The version header depends on the URL's first letters as written: "HTTP" in capitals is
 // downloaded like "http" but carries no engine version.
 TEST(WebDownload, OnlyALowerCaseHttpUrlCarriesTheEngineVersion)
