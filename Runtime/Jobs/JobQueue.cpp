@@ -117,6 +117,11 @@ Mutex& PoolLock()
 }
 int gLiveQueues = 0;
 bool gPoolReleaseRequested = false;
+// A queue's placeholder changes with every group taken from it: it is a node that has been in
+// the group pool, which the workers of any queue may still be reading. A queue that shuts down
+// leaves its last placeholders here, linked through their nodes, for the next queue's lists;
+// they are freed with the pools. Under the pool lock.
+AtomicNode* gSparePlaceholders = nullptr;
 
 void AcquirePools()
 {
@@ -146,10 +151,42 @@ void FreePools()
         TOLVA_FREE(kMemThread, node);
         node = next;
     }
+    for (AtomicNode* node = gSparePlaceholders; node != nullptr;)
+    {
+        AtomicNode* next = node->Next();
+        FreeLockFreeMemory(node);
+        node = next;
+    }
+    gSparePlaceholders = nullptr;
     DestroyAtomicStack(gGroupPool);
     DestroyAtomicStack(gJobPool);
     gGroupPool = gJobPool = nullptr;
     gPoolReleaseRequested = false;
+}
+
+// A list of groups around a spare placeholder when there is one.
+AtomicQueue* CreateGroupQueue()
+{
+    Mutex::AutoLock lock(PoolLock());
+    AtomicNode* placeholder = gSparePlaceholders;
+    if (placeholder == nullptr)
+        return CreateAtomicQueue();
+    AtomicNode* next = placeholder->Next();
+    AtomicQueue* queue = CreateAtomicQueue(placeholder);
+    if (queue == nullptr)
+        return nullptr;
+    gSparePlaceholders = next;
+    return queue;
+}
+
+void DestroyGroupQueue(AtomicQueue* queue)
+{
+    if (queue == nullptr)
+        return;
+    Mutex::AutoLock lock(PoolLock());
+    AtomicNode* placeholder = DestroyAtomicQueueKeepingPlaceholder(queue);
+    placeholder->SetNext(gSparePlaceholders);
+    gSparePlaceholders = placeholder;
 }
 
 void ReleasePoolUser()
@@ -411,8 +448,8 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     m_ProcessorsReadTime = MonotonicNanoseconds();
     AcquirePools();
     m_HighPriorityStack = CreateAtomicStack();
-    m_JobQueue = CreateAtomicQueue();
-    m_MainThreadQueue = CreateAtomicQueue();
+    m_JobQueue = CreateGroupQueue();
+    m_MainThreadQueue = CreateGroupQueue();
     m_AnyGroup = CreateGroup(0, kNullJobGroupID);
     if (m_AnyGroup != nullptr)
         m_AnyGroupID = GetJobGroupID(m_AnyGroup);
@@ -471,8 +508,8 @@ void JobQueue::Shutdown(ShutdownMode mode)
     if (m_AnyGroup != nullptr)
         gGroupPool->Push(m_AnyGroup->node);
     m_AnyGroup = nullptr;
-    DestroyAtomicQueue(m_JobQueue);
-    DestroyAtomicQueue(m_MainThreadQueue);
+    DestroyGroupQueue(m_JobQueue);
+    DestroyGroupQueue(m_MainThreadQueue);
     DestroyAtomicStack(m_HighPriorityStack);
     m_JobQueue = m_MainThreadQueue = nullptr;
     m_HighPriorityStack = nullptr;

@@ -217,3 +217,24 @@ TEST(JobQueueLifecycle, AWaiterThatRunsItsOwnGroupsLeavesNoQueueEntriesBehind)
     EXPECT_LT(groups, groupsBefore + 16);
     EXPECT_LT(jobs, jobsBefore + 16);
 }
+
+// The records of every queue come from one pool, so a queue's list placeholders are nodes that
+// the workers of another queue may still be reading: a queue that shuts down while another runs
+// leaves them valid (the race detector's run shows a node freed under a reader).
+TEST(JobQueueLifecycle, AQueueShutDownBesideARunningOneLeavesItsWorkersValidNodes)
+{
+    JobQueue running(2, -1, 0, "Test Jobs", "Worker Thread");
+    std::atomic<int> runs{0};
+    for (int round = 0; round < 3; ++round)
+    {
+        JobQueue shortLived(1, -1, 0, "Short Jobs", "Worker Thread");
+        for (int i = 0; i < 50; ++i)
+        {
+            running.WaitForJobGroup(running.ScheduleJob(SlowCountJob, &runs, kNullJobGroupID, JobQueue::kNormalJobPriority), false);
+            shortLived.WaitForJobGroup(shortLived.ScheduleJob(SlowCountJob, &runs, kNullJobGroupID, JobQueue::kNormalJobPriority), false);
+        }
+        shortLived.Shutdown(JobQueue::kShutdownWhenIdle);
+    }
+    running.Shutdown(JobQueue::kShutdownWhenIdle);
+    EXPECT_EQ(300, runs.load());
+}

@@ -84,24 +84,34 @@ void* AtomicQueue::PeekFirstPayload() const
 
 AtomicQueue* CreateAtomicQueue()
 {
-    void* memory = AllocateLockFreeMemory(sizeof(AtomicQueue), alignof(AtomicQueue));
-    void* placeholder = AllocateLockFreeMemory(sizeof(AtomicNode), alignof(AtomicNode));
-    if (!memory || !placeholder)
-    {
-        FreeLockFreeMemory(memory);
-        FreeLockFreeMemory(placeholder);
+    void* memory = AllocateLockFreeMemory(sizeof(AtomicNode), alignof(AtomicNode));
+    if (!memory)
         return nullptr;
-    }
-    return new (memory) AtomicQueue(new (placeholder) AtomicNode());
+    AtomicNode* placeholder = new (memory) AtomicNode();
+    AtomicQueue* queue = CreateAtomicQueue(placeholder);
+    if (!queue)
+        FreeLockFreeMemory(placeholder);
+    return queue;
+}
+
+AtomicQueue* CreateAtomicQueue(AtomicNode* placeholder)
+{
+    void* memory = AllocateLockFreeMemory(sizeof(AtomicQueue), alignof(AtomicQueue));
+    return memory != nullptr ? new (memory) AtomicQueue(placeholder) : nullptr;
 }
 
 void DestroyAtomicQueue(AtomicQueue* queue)
 {
-    if (!queue)
-        return;
+    if (queue)
+        FreeLockFreeMemory(DestroyAtomicQueueKeepingPlaceholder(queue));
+}
+
+AtomicNode* DestroyAtomicQueueKeepingPlaceholder(AtomicQueue* queue)
+{
     if (!queue->IsEmpty())
         ErrorString("An AtomicQueue was destroyed with elements still queued.");
-    FreeLockFreeMemory(queue->GetPlaceholder());
+    AtomicNode* placeholder = queue->GetPlaceholder();
     queue->~AtomicQueue();
     FreeLockFreeMemory(queue);
+    return placeholder;
 }

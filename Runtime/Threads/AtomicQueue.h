@@ -38,6 +38,12 @@ private:
 
 // A new empty queue with its placeholder, from the lock-free memory; null when out of memory.
 AtomicQueue* CreateAtomicQueue();
+// A new empty queue around the caller's placeholder (a node that another thread may still be
+// reading: only its link is written); null when out of memory, the node staying the caller's.
+AtomicQueue* CreateAtomicQueue(AtomicNode* placeholder);
 // Frees the queue and its placeholder; logs an error when elements are still queued (their
 // nodes stay the caller's).
 void DestroyAtomicQueue(AtomicQueue* queue);
+// Frees the queue as above but hands back its placeholder, for nodes that the threads of other
+// queues may still read: the caller keeps it valid until they are done.
+AtomicNode* DestroyAtomicQueueKeepingPlaceholder(AtomicQueue* queue);

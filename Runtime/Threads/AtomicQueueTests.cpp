@@ -97,3 +97,29 @@ TEST(AtomicQueue, DestroyingAQueueWithElementsLogsAndLeavesThemToTheCaller)
     EXPECT_NE(std::string::npos, log.find("An AtomicQueue was destroyed with elements still queued.")) << log;
     EXPECT_NE(std::string::npos, log.find("payload=7")) << log;
 }
+
+// A placeholder handed back by one queue serves the next: a node still read elsewhere is never
+// freed with its queue, and its payload words are left as they were.
+TEST(AtomicQueue, APlaceholderKeptFromOneQueueServesTheNext)
+{
+    AtomicQueue* first = CreateAtomicQueue();
+    ASSERT_NE(nullptr, first);
+    AtomicNode* element = NewNode(300);
+    first->Enqueue(element);
+    AtomicNode* taken = first->Dequeue();
+    AtomicNode* kept = DestroyAtomicQueueKeepingPlaceholder(first);
+    EXPECT_EQ(element, kept) << "the element's own node is the placeholder once it was taken";
+
+    kept->SetNext(taken);
+    AtomicQueue* second = CreateAtomicQueue(kept);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(kept, second->GetPlaceholder());
+    EXPECT_TRUE(second->IsEmpty()) << "the link a placeholder had is cleared";
+    EXPECT_EQ(300u, Payload(kept));
+    second->Enqueue(taken);
+    AtomicNode* again = second->Dequeue();
+    EXPECT_EQ(kept, again);
+    EXPECT_EQ(300u, Payload(again));
+    DestroyAtomicQueue(second);
+    FreeLockFreeMemory(again);
+}
