@@ -182,6 +182,29 @@ public:
         return InstanceIdHash::WithinRun(entry.hash, instanceID);
     }
 
+    // As Of; onward is the run a walk through neighbouring runs enters next when this ID starts a
+    // run next to the one entered before it (objects taken in the order they were made, or in its
+    // reverse): the run beyond it in the same direction. Else kNoRun.
+    uint32_t Of(int instanceID, uint32_t& onward)
+    {
+        const uint32_t run = static_cast<uint32_t>(instanceID) >> 3;
+        Entry& entry = m_Entries[run & 1];
+        onward = kNoRun;
+        if (entry.run != run)
+        {
+            const uint32_t previous = m_Entries[(run & 1) ^ 1u].run;
+            if (previous == run + 1)
+                onward = run - 1;
+            else if (previous == run - 1)
+                onward = run + 1;
+            entry.run = run;
+            entry.hash = InstanceIdHash::OfRun(instanceID);
+        }
+        return InstanceIdHash::WithinRun(entry.hash, instanceID);
+    }
+
+    static const uint32_t kNoRun = 0xFFFFFFFFu;
+
 private:
     struct Entry
     {
@@ -189,7 +212,7 @@ private:
         uint32_t hash;
     };
     // No run: an ID shifted by three never reaches it.
-    Entry m_Entries[2] = {{0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 0}};
+    Entry m_Entries[2] = {{kNoRun, 0}, {kNoRun, 0}};
 };
 
 // The counter's runs, under the creation lock: a run is hashed when its first ID's slot is
@@ -218,11 +241,11 @@ __attribute__((always_inline)) inline void Object::AssignNextRuntimeInstanceID(O
         TellRegistered(*object);
     else
         InsertObjectInMap(object);
-    // The hash scatters the runs of IDs over the whole table; the next object's slot is warm by
-    // the time it is made. An ID of this object's run starts in this object's line, already there.
-    const int next = gLowestRuntimeInstanceID - 2;
-    if (ms_IDToPointer != nullptr && !InstanceIdHash::ShareFirstLine(next, gLowestRuntimeInstanceID))
-        ms_IDToPointer->prefetch_hash(gCounterRuns.Of(next));
+    // The hash scatters the runs of IDs over the whole table. The first ID of a run asks for the
+    // next run's line, four objects before its first slot is taken; the run's hash is kept for it.
+    const int id = gLowestRuntimeInstanceID;
+    if (ms_IDToPointer != nullptr && !InstanceIdHash::ShareFirstLine(id + 2, id))
+        ms_IDToPointer->prefetch_hash(gCounterRuns.Of(id - 8));
 }
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)
@@ -403,8 +426,16 @@ bool IsInstanceIDAvailable(int instanceID)
 
 void PrefetchMapSlotOfDestroyedObject(int instanceID)
 {
-    if (InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal())
-        map->prefetch_hash(tLeavingRuns.Of(instanceID));
+    InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal();
+    if (map == nullptr)
+        return;
+    // The slot is read a few steps later, too soon for its line to come: objects destroyed one
+    // after another in the order they were made (or its reverse) go a run at a time, so the next
+    // run's line is asked for as well, two game objects ahead of its reads.
+    uint32_t onward;
+    map->prefetch_hash(tLeavingRuns.Of(instanceID, onward));
+    if (onward != RecentRunHashes::kNoRun)
+        map->prefetch_hash(InstanceIdHash::OfRun(static_cast<int>(onward << 3)));
 }
 
 void PrepareObjectForDeletion(Object* object)
