@@ -31,6 +31,7 @@ struct WalkRecord
     const void* data = nullptr;             // the one block's used part; null for a tree of more
     size_t      bytes = 0;
     uint64_t    walkedBefore = 0;           // the thread's walked bytes before the walk
+    const void* arena = nullptr;            // the walked tree's arena
 };
 
 struct WalkHistory
@@ -77,6 +78,9 @@ void AnimationTreeArena::PrefetchForWalk()
     const uint64_t next = m_WalkNumber + 1;
     if (m_Walker == &history && next < history.walkCount && history.walkCount - next < kWalkRing)
     {
+        // The record the walk after the following one reads, out of the cache by the time the
+        // trees walked in between were.
+        PrefetchLine(&history.walks[(next + 2) % kWalkRing]);
         const WalkRecord& following = history.walks[next % kWalkRing];
         if (following.data != nullptr && history.walked - following.walkedBefore >= kCachedWalkBytes)
         {
@@ -85,6 +89,8 @@ void AnimationTreeArena::PrefetchForWalk()
             m_FollowingStep = asked / kFollowingParts + 1;
             m_Following = static_cast<const unsigned char*>(following.data);
             m_FollowingBytes = asked;
+            PrefetchLine(following.arena);
+            PrefetchLine(static_cast<const char*>(following.arena) + kPrefetchLineBytes);
             PrefetchFollowing();
         }
     }
@@ -95,7 +101,7 @@ void AnimationTreeArena::PrefetchForWalk()
     }
     m_WalkData = data;
     m_WalkBytes = bytes;
-    history.walks[history.walkCount % kWalkRing] = WalkRecord{data, bytes, history.walked};
+    history.walks[history.walkCount % kWalkRing] = WalkRecord{data, bytes, history.walked, this};
     m_Walker = &history;
     m_WalkNumber = history.walkCount++;
     history.walked += bytes + 1;                    // one more: a walked tree's mark is never 0

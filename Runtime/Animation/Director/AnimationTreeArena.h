@@ -15,7 +15,8 @@
 #include <new>
 #include <utility>
 
-class AnimationTreeArena
+// Starts a cache line: a walk reads the line of its walk fields and the next, its allocator's.
+class alignas(64) AnimationTreeArena
 {
 public:
     // A controller's whole tree: its nodes and their memory in one block, not a chain of small
@@ -40,9 +41,9 @@ public:
     // prefetch would only cost the walk its instructions. A tree of one block is asked for as its
     // last walk found it, before its block is read.
     // Trees are walked in the same order frame after frame: the tree this thread walked after this
-    // one last time is asked for too, a part now and a part at each of the walk's later steps, so
-    // that its memory arrives while this walk computes without filling the processor's queue of
-    // misses at once.
+    // one last time is asked for too, its arena's walk fields now, its memory a part now and a part
+    // at each of the walk's later steps, so that it arrives while this walk computes without
+    // filling the processor's queue of misses at once.
     void    PrefetchForWalk();
     void    PrefetchFollowing();                            // the next part of the tree to follow
     void    PrefetchAllFollowing();                         // the rest of it, at the walk's last step
@@ -69,7 +70,8 @@ private:
     AnimationTreeArena(size_t firstBlockBytes, size_t expectedPieces);
     void    AskForFollowing(size_t bytes);                  // the next bytes of the following tree, at most what is left
 
-    // What every walk reads and writes first, then the allocator, whose list of blocks it reads.
+    // What every walk reads and writes first, in the arena's first line, then the allocator, whose
+    // list of blocks it reads, in the second.
     uint64_t                m_LastWalk = 0;     // the thread's walked bytes after this tree's last walk; 0 for none
     const void*             m_WalkData = nullptr;   // the one block's used part at the last walk; null for none
     size_t                  m_WalkBytes = 0;

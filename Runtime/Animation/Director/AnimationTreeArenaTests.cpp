@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -185,6 +186,24 @@ TEST(AnimationTreeArena, AWalkAsksForTheTreeThatFollowedItWithoutReadingIt)
         }
     for (AnimationTreeArena* arena : many)
         arena->Release();
+    for (AnimationTreeArena* arena : arenas)
+        arena->Release();
+}
+
+// An arena starts a 64-byte cache line, whatever its first block's size: a walk reads its walk
+// fields in that line and its allocator's list of blocks in the next, the two lines the walk
+// before asks for.
+TEST(AnimationTreeArena, AnArenaStartsACacheLine)
+{
+    const size_t kCacheLine = 64;
+    std::vector<AnimationTreeArena*> arenas;
+    for (int i = 0; i < 16; ++i)
+    {
+        arenas.push_back(AnimationTreeArena::Create(i % 2 == 0 ? AnimationTreeArena::kTreeBlockBytes : PackedRuntimeAllocator::kFirstBlockBytes));
+        arenas.back()->Hold();
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(arenas.back()) % kCacheLine) << i;
+        EXPECT_NE(nullptr, arenas.back()->GetAllocator().Allocate(24, 8)) << i;
+    }
     for (AnimationTreeArena* arena : arenas)
         arena->Release();
 }

@@ -13,6 +13,9 @@ namespace
 const size_t kLargestBlockBytes = 8192;
 const size_t kLargePieceBytes = 4096;
 const size_t kBlockAlignment = 16;
+// A block starts a cache line: its header (the list's link, the used size) then lies in the line
+// of its first pieces, which a walk over them reads anyway.
+const size_t kBlockStartAlignment = 64;
 } // namespace
 
 struct PackedRuntimeAllocator::Block
@@ -90,7 +93,7 @@ void* PackedRuntimeAllocator::Allocate(size_t size, size_t alignment)
 
 PackedRuntimeAllocator::Block* PackedRuntimeAllocator::NewBlock(size_t capacity)
 {
-    void* memory = malloc_internal(Block::HeaderBytes() + capacity, kBlockAlignment, m_Label,
+    void* memory = malloc_internal(Block::HeaderBytes() + capacity, kBlockStartAlignment, m_Label,
                                    kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
