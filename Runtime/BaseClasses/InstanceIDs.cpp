@@ -170,22 +170,17 @@ namespace
 class RecentRunHashes
 {
 public:
+    // The ID's hash, its run's kept or made and kept.
     uint32_t Of(int instanceID)
     {
-        const uint32_t run = static_cast<uint32_t>(instanceID) >> 3;
-        Entry& entry = m_Entries[run & 1];
-        if (entry.run != run)
-        {
-            entry.run = run;
-            entry.hash = InstanceIdHash::OfRun(instanceID);
-        }
-        return InstanceIdHash::WithinRun(entry.hash, instanceID);
+        uint32_t onward;                // unread: the compiler drops its computing
+        return Of(instanceID, onward);
     }
 
     // As Of; onward is the run a walk through neighbouring runs enters next when this ID starts a
     // run next to the one entered before it (objects taken in the order they were made, or in its
     // reverse): the run beyond it in the same direction. Else kNoRun.
-    uint32_t Of(int instanceID, uint32_t& onward)
+    __attribute__((always_inline)) uint32_t Of(int instanceID, uint32_t& onward)
     {
         const uint32_t run = static_cast<uint32_t>(instanceID) >> 3;
         Entry& entry = m_Entries[run & 1];
