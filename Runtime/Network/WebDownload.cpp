@@ -95,10 +95,10 @@ Mutex& StartedListLock()
     return s_Lock;
 }
 
-WebDownload*& StartedListHead()
+List<ListNode<WebDownload>>& StartedList()
 {
-    static WebDownload* s_Head = nullptr;
-    return s_Head;
+    static List<ListNode<WebDownload>> s_List;
+    return s_List;
 }
 }
 
@@ -156,7 +156,7 @@ WebDownload::~WebDownload()
     if (m_ThreadStarted)
     {
         Mutex::AutoLock lock(StartedListLock());
-        Unlist();
+        m_StartedNode.RemoveFromList();
     }
     JoinTransfer(true);
     if (m_BundleRequest != nullptr)
@@ -204,34 +204,17 @@ void WebDownload::Start(const void* postData, int postLength)
         return;
     }
     Mutex::AutoLock lock(StartedListLock());
-    WebDownload*& head = StartedListHead();
-    m_NextStarted = head;
-    if (head != nullptr)
-        head->m_PreviousStarted = this;
-    head = this;
-    m_Listed = true;
-}
-
-void WebDownload::Unlist()
-{
-    if (!m_Listed)
-        return;
-    if (m_PreviousStarted != nullptr)
-        m_PreviousStarted->m_NextStarted = m_NextStarted;
-    else
-        StartedListHead() = m_NextStarted;
-    if (m_NextStarted != nullptr)
-        m_NextStarted->m_PreviousStarted = m_PreviousStarted;
-    m_PreviousStarted = m_NextStarted = nullptr;
-    m_Listed = false;
+    StartedList().push_front(m_StartedNode);
 }
 
 void WebDownload::StopAllTransfers()
 {
     Mutex::AutoLock lock(StartedListLock());
-    while (WebDownload* download = StartedListHead())
+    List<ListNode<WebDownload>>& started = StartedList();
+    while (!started.empty())
     {
-        download->Unlist();
+        WebDownload* download = started.front().GetData();
+        download->m_StartedNode.RemoveFromList();
         download->JoinTransfer(true);
     }
 }

@@ -27,6 +27,7 @@
 // is waited for once, by the last release or, for a download still held when the player quits
 // (a script's download that no finaliser let go), by StopAllTransfers.
 
+#include "Runtime/Containers/ListNode.h"
 #include "Runtime/Network/DownloadBuffer.h"
 #include "Runtime/Preload/AssetBundleFromDownload.h"
 #include "Runtime/Threads/Mutex.h"
@@ -132,8 +133,6 @@ private:
     // Waits for the transfer thread, stopping the transfer first when asked; the first caller
     // joins it, later ones find it joined.
     void     JoinTransfer(bool stop);
-    // Under the started list's lock: the download leaves the list of started transfers.
-    void     Unlist();
     void     Transfer();
     void     FailBuffer(uint64_t bytes);
     // The transfer thread, which alone changes the bytes: tests the first block for an archive
@@ -170,10 +169,8 @@ private:
     Thread              m_Thread;
     bool                m_ThreadStarted = false;
     Mutex               m_JoinMutex;
-    // Links in the list of downloads whose transfer thread started, under that list's lock.
-    WebDownload*        m_PreviousStarted = nullptr;
-    WebDownload*        m_NextStarted = nullptr;
-    bool                m_Listed = false;
+    // In the list of downloads whose transfer thread started, under that list's lock.
+    ListNode<WebDownload> m_StartedNode{this};
     bool                m_StreamBundle = false;
     Hash128             m_StreamVersion;
     uint32_t            m_StreamCRC = 0;
