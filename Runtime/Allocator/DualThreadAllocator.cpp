@@ -6,12 +6,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 // Main-heap blocks freed on other threads wait for the main thread in a stack linked through
 // their own first word (a freed block's contents are dead, and every block has room for a
-// pointer). Other threads push with one compare-and-swap; only the main thread takes, and it
+// pointer; a block of two pointers' room keeps a look-ahead in its second). Other threads push with one compare-and-swap; only the main thread takes, and it
 // takes the whole stack at once, so a node is never popped while another thread reads its link.
 __thread bool tFreesMainThreadBlocks TOLVA_PROGRAM_TLS = false;
 
@@ -19,8 +20,26 @@ namespace
 {
 void*& DeferredLink(void* block)
 {
-    return *static_cast<void**>(block);
+    return static_cast<void**>(block)[0];
 }
+
+void*& DeferredLookAheadSlot(void* block)
+{
+    return static_cast<void**>(block)[1];
+}
+
+// The blocks this thread queued last, whichever allocator's stack they went to: the newest at
+// newest, each linked to the one before it in the ring while known counts them. A stack's head
+// still being the newest shows that no other thread pushed to it and the main thread took
+// nothing since, so the blocks below a new one are known without reading the stack.
+struct RecentDeferrals
+{
+    void* blocks[DualThreadAllocator::kDeferredLookAhead];
+    unsigned newest;
+    unsigned known;
+};
+static_assert((DualThreadAllocator::kDeferredLookAhead & (DualThreadAllocator::kDeferredLookAhead - 1)) == 0, "a ring of a power of two");
+__thread RecentDeferrals tRecentDeferrals TOLVA_PROGRAM_TLS = {};
 }
 
 DualThreadAllocator::DualThreadAllocator(const char* name, BucketAllocator* bucketAllocator, DynamicHeapAllocator* mainHeap,
@@ -106,10 +125,23 @@ bool DualThreadAllocator::TryDeferMainHeapBlock(void* pointer, DeallocationObser
 
 void DualThreadAllocator::DeferFree(void* pointer)
 {
+    constexpr unsigned kRingMask = kDeferredLookAhead - 1;
+    RecentDeferrals& recent = tRecentDeferrals;
+    const bool lookAhead = AllocationHeader::GetRequestedSize(pointer) >= kDeferredLookAheadMinSize;
     void* head = m_DeferredHead.load(std::memory_order_relaxed);
+    bool continues;
     do
+    {
+        continues = recent.known != 0 && head == recent.blocks[recent.newest];
         DeferredLink(pointer) = head;
+        // The farthest block below this one that this thread knows of.
+        if (lookAhead)
+            DeferredLookAheadSlot(pointer) = continues ? recent.blocks[(recent.newest - (recent.known - 1)) & kRingMask] : head;
+    }
     while (!m_DeferredHead.compare_exchange_weak(head, pointer, std::memory_order_release, std::memory_order_relaxed));
+    recent.newest = (recent.newest + 1) & kRingMask;
+    recent.blocks[recent.newest] = pointer;
+    recent.known = continues ? std::min(recent.known + 1, kDeferredLookAhead) : 1;
 }
 
 void DualThreadAllocator::FreeDeferredBlocks(bool takeBack)
@@ -124,6 +156,7 @@ void DualThreadAllocator::FreeDeferredBlocks(bool takeBack)
     while (block != nullptr)
     {
         void* const next = DeferredLink(block);
+        PrefetchDeferredLookAhead(block);
         m_MainHeap->Deallocate(block);
         block = next;
     }

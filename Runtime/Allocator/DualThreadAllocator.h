@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 
 #include <atomic>
+#include <cstdint>
 
 class BucketAllocator;
 class DynamicHeapAllocator;
@@ -67,6 +69,24 @@ public:
 
     // Blocks waiting for the main thread (counted on the main thread).
     size_t GetDeferredCount() const;
+
+    // The blocks waiting for the main thread form a stack through their first word. In a block
+    // of at least kDeferredLookAheadMinSize requested bytes the second names a block further
+    // down, up to kDeferredLookAhead places, that the queuing thread knew of. A walk of the stack
+    // asks for that block (and the header before it) while it takes this one, so the walk's
+    // misses overlap instead of following one another. It is a hint only, never followed: by
+    // the time it is read that block may be another's. Always inlined: out of line, the
+    // compiler finds it free of effects and drops every call.
+    static constexpr unsigned kDeferredLookAhead = 8;
+    static constexpr size_t kDeferredLookAheadMinSize = 2 * sizeof(void*);
+    __attribute__((always_inline)) static void PrefetchDeferredLookAhead(const void* block)
+    {
+        if (AllocationHeader::GetRequestedSize(block) < kDeferredLookAheadMinSize)
+            return;
+        const uintptr_t ahead = static_cast<const uintptr_t*>(block)[1];
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead - AllocationHeader::kSize), 1);
+    }
 
 private:
     DynamicHeapAllocator* CallerHeap() const;

@@ -494,9 +494,9 @@ void MemoryManager::TakeBackRemoteSmallBlocks(void* chain, DynamicHeapAllocator*
     {
         uint64_t* words = static_cast<uint64_t*>(chain);
         chain = reinterpret_cast<void*>(words[0]);
-        // The chain's blocks were written last by the threads that freed them: the next one is
-        // asked for while this one is taken.
-        __builtin_prefetch(chain, 1);
+        // The chain's blocks were written last by the threads that freed them: the ones ahead
+        // are asked for while this one is taken.
+        DualThreadAllocator::PrefetchDeferredLookAhead(words);
         // A block in the recent pool (most of them) is known to be pooled without searching the
         // heap's pools.
         HeapBlockClass block;
