@@ -16,6 +16,8 @@
 // id to node (create), taken out of it and deleted (destroy), and nodes in one index array that
 // move between two parents' child lists (reparent), all on the C library's heap. Per-object costs come from the items-per-second
 // counter. The create row runs a second time with the frame's end between rounds, at 1,000 and 10,000.
+// The plain delete gives the memory back at once; the engine's destroy frees on the deletion
+// thread, and the main thread takes that memory back at the frame's end, which its row counts.
 namespace
 {
 // The plain program's heap: the C library's, as its new and delete would use without the engine.
@@ -141,6 +143,11 @@ void BM_DestroyGameObjectWithTransform(benchmark::State& state)
             made.push_back(&MakeGameObject());
         state.ResumeTiming();
         DestroyAll(made);
+        // The deletion thread's own work runs beside the main thread's and is not counted.
+        state.PauseTiming();
+        StopBatchDeletes();
+        state.ResumeTiming();
+        GetMemoryManager().FrameMaintenance(false);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(count));
 }
