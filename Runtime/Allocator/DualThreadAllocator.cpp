@@ -12,8 +12,9 @@
 
 // Main-heap blocks freed on other threads wait for the main thread in a stack linked through
 // their own first word (a freed block's contents are dead, and every block has room for a
-// pointer; a block of two pointers' room keeps a look-ahead in its second). Other threads push with one compare-and-swap; only the main thread takes, and it
-// takes the whole stack at once, so a node is never popped while another thread reads its link.
+// pointer; a block with room for two keeps a look-ahead in its second). Other threads push with
+// one compare-and-swap; only the main thread takes, and it takes the whole stack at once, so a
+// node is never popped while another thread reads its link.
 __thread bool tFreesMainThreadBlocks TOLVA_PROGRAM_TLS = false;
 
 namespace
