@@ -143,9 +143,10 @@ void BM_DestroyGameObjectWithTransform(benchmark::State& state)
             made.push_back(&MakeGameObject());
         state.ResumeTiming();
         DestroyAll(made);
-        // The deletion thread's own work runs beside the main thread's and is not counted.
+        // The deletion thread's own work runs beside the main thread's and is not counted: it is
+        // stopped once it has freed every object (the next round's wait starts it again).
         state.PauseTiming();
-        StopBatchDeletes();
+        CleanupBatchDelete();
         state.ResumeTiming();
         GetMemoryManager().FrameMaintenance(false);
     }

@@ -33,10 +33,3 @@ inline void WaitForBatchDeletes()
     CleanupBatchDelete();
     InitializeBatchDelete();
 }
-
-// Stops the deletion thread once it has freed every object destroyed so far; the next
-// WaitForBatchDeletes starts it again.
-inline void StopBatchDeletes()
-{
-    CleanupBatchDelete();
-}
