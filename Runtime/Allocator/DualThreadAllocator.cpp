@@ -24,11 +24,6 @@ void*& DeferredLink(void* block)
     return static_cast<void**>(block)[0];
 }
 
-void*& DeferredLookAheadSlot(void* block)
-{
-    return static_cast<void**>(block)[1];
-}
-
 // The blocks this thread queued last, whichever allocator's stack they went to: the newest at
 // newest, each linked to the one before it in the ring while known counts them. A stack's head
 // still being the newest shows that no other thread pushed to it and the main thread took
@@ -128,7 +123,7 @@ void DualThreadAllocator::DeferFree(void* pointer)
 {
     constexpr unsigned kRingMask = kDeferredLookAhead - 1;
     RecentDeferrals& recent = tRecentDeferrals;
-    const bool lookAhead = AllocationHeader::GetRequestedSize(pointer) >= kDeferredLookAheadMinSize;
+    const bool lookAhead = KeepsDeferredLookAhead(pointer);
     void* head = m_DeferredHead.load(std::memory_order_relaxed);
     bool continues;
     do

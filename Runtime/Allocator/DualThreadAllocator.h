@@ -79,16 +79,22 @@ public:
     // compiler finds it free of effects and drops every call.
     static constexpr unsigned kDeferredLookAhead = 8;
     static constexpr size_t kDeferredLookAheadMinSize = 2 * sizeof(void*);
-    __attribute__((always_inline)) static void PrefetchDeferredLookAhead(const void* block)
+    __attribute__((always_inline)) static void PrefetchDeferredLookAhead(void* block)
     {
-        if (AllocationHeader::GetRequestedSize(block) < kDeferredLookAheadMinSize)
+        if (!KeepsDeferredLookAhead(block))
             return;
-        const uintptr_t ahead = static_cast<const uintptr_t*>(block)[1];
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(DeferredLookAheadSlot(block));
         __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
         __builtin_prefetch(reinterpret_cast<const void*>(ahead - AllocationHeader::kSize), 1);
     }
 
 private:
+    static bool KeepsDeferredLookAhead(const void* block)
+    {
+        return AllocationHeader::GetRequestedSize(block) >= kDeferredLookAheadMinSize;
+    }
+    static void*& DeferredLookAheadSlot(void* block) { return static_cast<void**>(block)[1]; }
+
     DynamicHeapAllocator* CallerHeap() const;
     DynamicHeapAllocator* OtherHeap() const;
     void DeferFree(void* pointer);
